@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qorvane::database {
+
+// Resources embedded in the executable.
+class Resources {
+ public:
+  virtual ~Resources() = default;
+
+  // The resource's bytes as stored, alignment included; they live as long as
+  // the program. A missing resource raises RuntimeError (326).
+  virtual std::span<const std::uint8_t> LoadResData(int id, std::string_view type) = 0;
+};
+
+}  // namespace qorvane::database

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A constant's definition line rendered as the right-hand side of a Visual
+// Basic declaration: the name, " = " and the value, with plain numbers
+// written as hexadecimal literals.
+namespace qorvane::definition {
+
+// True when value, blanks trimmed at both ends, is one number in its
+// entirety: an optional sign; digits (single "," between digits as group
+// separators) with an optional "." and digits, or "." and digits; then an
+// optional exponent.
+bool IsNumericText(std::u16string_view value);
+
+// The number written before the first "," of a value that passes
+// IsNumericText, as a double.
+double LeadingValue(std::u16string_view value);
+
+// x rounded to the nearest integer (halves to even), as a 32-bit
+// two's-complement value in upper-case hexadecimal without leading zeros.
+std::u16string HexText(double x);
+
+// "NAME=VALUE" as "NAME = VALUE", the value rewritten as "&H..." (with "&"
+// beyond -32768..32767) when it is numeric, non-zero and strictly between
+// -2147483648 and 2147483647.
+std::u16string RenderLine(std::u16string_view line);
+
+// The definition line of name, looked up by scanning allApi from its start:
+// the first line whose name equals name exactly. Empty when there is none.
+std::u16string_view ScanDefinitionLine(std::u16string_view allApi, std::u16string_view name);
+
+// The lookup as an index built once over the text, with the same results as
+// the scan. The text must outlive the index and stay unchanged.
+class DefinitionIndex final {
+ public:
+  DefinitionIndex() = default;
+  explicit DefinitionIndex(std::u16string_view allApi);
+
+  std::u16string_view DefinitionLine(std::u16string_view name) const;
+  // The rendered definition of name; empty when no line has the name.
+  std::u16string GetFullAPI(std::u16string_view name) const;
+
+ private:
+  std::u16string_view text_;
+  std::vector<std::uint32_t> slots_;  // open addressing: line start + 1, 0 when free
+};
+
+}  // namespace qorvane::definition

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "database/Files.h"
+#include "database/Resources.h"
+#include "database/Shell.h"
+#include "platform/Services.h"
+
+namespace qorvane::platform {
+
+// The program's process: the event loop, single-instance detection and
+// version, and the system's real services.
+class Application final : public App {
+ public:
+  Application(int& argc, char** argv);
+  ~Application() override;
+
+  // Another instance holds the instance lock in the user's runtime folder.
+  // The lock of a killed instance never blocks; of several starts at the
+  // same instant exactly one finds no other.
+  bool PrevInstance() override;
+  int Major() const override;
+  int Minor() const override;
+
+  // Runs the event loop until the last window has closed.
+  int Run();
+
+  database::Files& Files();
+  database::Shell& Shell();
+  database::Resources& Resources();
+  platform::Clipboard& Clipboard();
+  platform::MessageBoxes& MessageBoxes();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace qorvane::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace qorvane::platform {
+
+class Container;
+
+// A control on a form or in a frame. Positions and sizes are in twips
+// (15 to a pixel) relative to the container, and read back exactly as set.
+// Each control's object name is its name, so tests and accessibility tools
+// can find it.
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::u16string& Name() const { return name_; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int twips);
+  void SetTop(int twips);
+  // A negative size is refused with RuntimeError 380; the old value stays.
+  void SetWidth(int twips);
+  void SetHeight(int twips);
+  void Move(int left, int top, int width, int height);
+
+  // The font family falls back to the system's sans-serif when missing.
+  void SetFont(std::u16string_view family, double points);
+
+ protected:
+  Control(Container& container, QWidget* widget, std::u16string name);
+  QWidget* widget() const { return widget_; }
+  // Called after the geometry changed.
+  virtual void GeometryChanged() {}
+
+ private:
+  void Apply();
+
+  QWidget* widget_;
+  std::u16string name_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+// A form or a frame: what controls are placed on.
+class Container {
+ public:
+  virtual ~Container() = default;
+  virtual QWidget* ClientWidget() const = 0;
+};
+
+}  // namespace qorvane::platform

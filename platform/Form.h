@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Control.h"
+#include "platform/Win32.h"
+
+namespace qorvane::platform {
+
+// A top-level, sizable window. Its inner size is ScaleWidth x ScaleHeight
+// twips. It answers WM_GETMINMAXINFO through its window procedure (Win32.h)
+// whenever it needs its tracking limits, and applies the answer.
+class Form final : public Container {
+ public:
+  explicit Form(std::u16string name);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  void SetCaption(std::u16string_view caption);
+  std::u16string Caption() const;
+  // An image of resources/ by file name, e.g. u"qorvane.svg".
+  void SetIcon(std::u16string_view resource);
+
+  // The inner size, in twips; the design size before the first Show.
+  void SetClientSize(int widthTwips, int heightTwips);
+  int ScaleWidth() const;
+  int ScaleHeight() const;
+  bool Minimized() const;
+  bool Visible() const;
+  win32::HWND hWnd() const;
+
+  // Shows the window, modeless; centred on the screen the first time. Raises
+  // Resize.
+  void Show();
+  // Closes the window as the user would: raises Unload, then it goes away.
+  void Close();
+
+  // Raised after every change of the inner size and of the minimised state.
+  std::function<void()> Resize;
+  // Raised when the window is closed, before it goes away.
+  std::function<void()> Unload;
+
+  QWidget* ClientWidget() const override;
+
+ private:
+  class Window;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace qorvane::platform

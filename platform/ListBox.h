@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Control.h"
+
+namespace qorvane::platform {
+
+// An unsorted list of texts; indices count from 0.
+class ListBox final : public Control {
+ public:
+  ListBox(Container& container, std::u16string name);
+  ~ListBox() override;
+
+  void AddItem(std::u16string_view text);
+  // An index outside the list raises RuntimeError 5.
+  void RemoveItem(int index);
+  void Clear();
+  int ListCount() const;
+  // An index outside the list raises RuntimeError 381 ("无效的属性数组索引").
+  std::u16string List(int index) const;
+  // The selected entry, or -1.
+  int ListIndex() const;
+  void SetListIndex(int index);
+
+ private:
+  class Model;
+  std::unique_ptr<Model> model_;
+};
+
+}  // namespace qorvane::platform
