@@ -39,13 +39,17 @@ class Control {
  protected:
   Control(Container& container, QWidget* widget, std::u16string name);
   QWidget* widget() const { return widget_; }
+  // False once the container has taken the widget down with it.
+  bool Alive() const;
   // Called after the geometry changed.
   virtual void GeometryChanged() {}
 
  private:
   void Apply();
 
+  class Guard;
   QWidget* widget_;
+  std::unique_ptr<Guard> guard_;
   std::u16string name_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };

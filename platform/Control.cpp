@@ -1,0 +1,81 @@
+#include "platform/Control.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cmath>
+
+#include "database/RuntimeError.h"
+#include "platform/Twips.h"
+
+namespace qorvane::platform {
+
+class Control::Guard {
+ public:
+  explicit Guard(QWidget* widget) : widget(widget) {}
+  QPointer<QWidget> widget;
+};
+
+Control::Control(Container& container, QWidget* widget, std::u16string name)
+    : widget_(widget), guard_(std::make_unique<Guard>(widget)), name_(std::move(name)) {
+  widget_->setParent(container.ClientWidget());
+  widget_->setObjectName(ToQString(name_));
+  widget_->show();
+}
+
+Control::~Control() { delete guard_->widget.data(); }
+
+bool Control::Alive() const { return !guard_->widget.isNull(); }
+
+void Control::SetLeft(int twips) {
+  left_ = twips;
+  Apply();
+}
+
+void Control::SetTop(int twips) {
+  top_ = twips;
+  Apply();
+}
+
+void Control::SetWidth(int twips) {
+  if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  width_ = twips;
+  Apply();
+}
+
+void Control::SetHeight(int twips) {
+  if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  height_ = twips;
+  Apply();
+}
+
+void Control::Move(int left, int top, int width, int height) {
+  if (width < 0 || height < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Apply();
+}
+
+void Control::SetFont(std::u16string_view family, double points) {
+  QFont font = widget_->font();
+  const QString wanted = ToQString(family);
+  font.setFamilies({wanted});
+  if (!QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
+    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    font.setStyleHint(QFont::SansSerif);
+  }
+  font.setPointSizeF(points);
+  widget_->setFont(font);
+}
+
+void Control::Apply() {
+  widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_),
+                       TwipsToPixels(height_));
+  GeometryChanged();
+}
+
+}  // namespace qorvane::platform
