@@ -1,0 +1,254 @@
+#include "window/Form1.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "database/Module2.h"
+#include "database/RuntimeError.h"
+#include "database/WorkFile.h"
+#include "window/Steps.h"
+#include "window/hook/Module1.h"
+
+namespace qorvane {
+namespace {
+
+constexpr std::u16string_view kDesignFont = u"MS Sans Serif";
+constexpr double kDesignFontPoints = 8.25;
+constexpr std::int16_t kTableResourceId = 101;
+
+std::u16string Decimal(long long value) {
+  std::u16string text;
+  for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
+  return text;
+}
+
+}  // namespace
+
+Form1::Form1(const Form1Environment& environment)
+    : Me(u"Form1"),
+      lblSpt(Me, u"lblSpt"),
+      SB1(Me, u"SB1", 375),
+      Frame2(Me, u"Frame2", u"定义"),
+      Frame3(Frame2, u"Frame3", u"", platform::Frame::Border::None),
+      Command3(Frame3, u"Command3", u"删除"),
+      Command2(Frame3, u"Command2", u"清除"),
+      Command1(Frame3, u"Command1", u"复制"),
+      Option2(Frame3, u"Option2", u"Public"),
+      Option1(Frame3, u"Option1", u"Private"),
+      List2(Frame2, u"List2"),
+      Text2(Frame2, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true}),
+      Frame1(Me, u"Frame1", u"所有常量"),
+      LV1(Frame1, u"LV1"),
+      Text1(Frame1, u"Text1", {}),
+      env_(environment) {
+  // The design: positions and sizes in twips within each control's container.
+  Me.SetClientSize(10185, 6405);
+  Me.SetIcon(u"qorvane.svg");
+  lblSpt.Move(4450, 240, 70, 5775);
+  lblSpt.SetMouseIcon(u"splitter.png");
+  SB1.Move(0, 6030, 10185, 375);
+  SB1.AddPanel(u"", 1440);
+  SB1.AddPanel(u"双击名称加入列表", 1440, u"双击名称加入列表");
+  Frame2.Move(4560, 120, 5415, 5895);
+  Frame3.Move(120, 5160, 5175, 615);
+  Command3.Move(4200, 120, 855, 425);
+  Command2.Move(3240, 120, 855, 425);
+  Command1.Move(2280, 120, 855, 425);
+  Option2.Move(1200, 240, 975, 255);
+  Option1.Move(120, 240, 975, 255);
+  List2.Move(120, 1920, 5175, 3180);
+  Text2.Move(120, 240, 5175, 1575);
+  Frame1.Move(120, 120, 4335, 5895);
+  LV1.Move(120, 240, 4095, 4935);
+  Text1.Move(120, 5280, 4095, 375);
+  for (platform::Control* control :
+       std::initializer_list<platform::Control*>{&Option2, &Option1, &List2, &Text2, &LV1, &Text1}) {
+    control->SetFont(kDesignFont, kDesignFontPoints);
+  }
+
+  Me.Resize = [this] { Form_Resize(); };
+  Me.Unload = [this] { Form_Unload(); };
+  LV1.ItemClick = [this](int) { LV1_ItemClick(); };
+  LV1.DblClick = [this] { LV1_DblClick(); };
+  Text1.Change = [this] { Text1_Change(); };
+  Command1.Click = [this] { Command1_Click(); };
+  Command2.Click = [this] { Command2_Click(); };
+  Command3.Click = [this] { Command3_Click(); };
+  lblSpt.MouseDown = [this](int button, int, float x, float) { lblSpt_MouseDown(button, x); };
+  lblSpt.MouseMove = [this](int button, int, float x, float) { lblSpt_MouseMove(button, x); };
+  lblSpt.MouseUp = [this](int button, int, float, float) { lblSpt_MouseUp(button); };
+}
+
+bool Form1::Form_Load() {
+  bool another = false;
+  ResumeNext([&] { another = env_.app.PrevInstance(); });
+  if (another) return false;
+
+  ResumeNext([&] {
+    Me.SetCaption(u"Qorvane v" + Decimal(env_.app.Major()) + u"." + Decimal(env_.app.Minor()));
+  });
+  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
+  ResumeNext([&] { LV1.SetView(platform::lvwReport); });
+  ResumeNext([&] { Option1.SetValue(true); });
+  ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
+  ResumeNext([&] {
+    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile, kTableResourceId,
+                            env_.tableLength);
+  });
+  ResumeNext([&] { ReadData(); });
+  ResumeNext([&] { AddAPI(); });
+  ResumeNext([&] { env_.files.DeleteFileA(strTmpFile); });
+  ResumeNext([&] { Me.Show(); });
+  ResumeNext([&] { Module1::HookWindow(Me.hWnd()); });
+  return true;
+}
+
+void Form1::Form_Unload() { Module1::UnhookWindow(Me.hWnd()); }
+
+std::u16string Form1::GetFullAPI(std::u16string_view strApi) const {
+  return index_.GetFullAPI(strApi);
+}
+
+void Form1::ReadData() {
+  try {
+    std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
+    // The index refers to the text: drop it before the text changes.
+    index_ = definition::DefinitionIndex();
+    strAllApi = std::move(text);
+    index_ = definition::DefinitionIndex(strAllApi);
+  } catch (const RuntimeError& error) {
+    ShowError(error.Description());
+  } catch (const std::bad_alloc&) {
+    ShowError(errors::Raise(errors::kOutOfMemory).Description());
+  }
+}
+
+void Form1::AddAPI() {
+  try {
+    database::ReadNames(env_.files, strTmpFile,
+                        [this](std::u16string_view name) { LV1.AddItem(name); });
+    SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
+  } catch (const RuntimeError& error) {
+    ShowError(error.Description());
+  } catch (const std::bad_alloc&) {
+    ShowError(errors::Raise(errors::kOutOfMemory).Description());
+  }
+}
+
+void Form1::ShowError(std::u16string_view description) {
+  env_.messageBoxes.MsgBox(description, platform::vbOKOnly | platform::vbExclamation, u"错误");
+}
+
+std::u16string Form1::SelectedName() const {
+  const std::optional<int> item = LV1.SelectedItem();
+  if (!item) throw errors::Raise(errors::kInvalidProcedureCall);
+  return LV1.ItemText(*item);
+}
+
+// Browsing and incremental search.
+
+void Form1::LV1_ItemClick() {
+  blnItemClick = true;
+  ResumeNext([&] { Text1.SetText(SelectedName()); });
+  ResumeNext([&] { Text2.SetText(GetFullAPI(SelectedName())); });
+  blnItemClick = false;
+}
+
+void Form1::Text1_Change() {
+  const std::u16string text = Text1.Text();
+  if (text.empty() || blnItemClick) return;
+  std::optional<int> found;
+  ResumeNext([&] { found = LV1.FindItem(text); });
+  if (!found) return;
+  ResumeNext([&] { LV1.EnsureVisible(*found); });
+  ResumeNext([&] { LV1.SetSelectedItem(*found); });
+  ResumeNext([&] { Text2.SetText(GetFullAPI(SelectedName())); });
+}
+
+// The pick list and the declaration copy.
+
+void Form1::LV1_DblClick() {
+  ResumeNext([&] {
+    if (List2.ListCount() >= kMaxPickListEntries) return;
+    if (!LV1.SelectedItem()) return;
+    List2.AddItem(SelectedName());
+  });
+}
+
+void Form1::Command3_Click() {
+  ResumeNext([&] {
+    if (List2.ListIndex() >= 0) List2.RemoveItem(List2.ListIndex());
+  });
+}
+
+void Form1::Command2_Click() {
+  ResumeNext([&] { List2.Clear(); });
+}
+
+void Form1::Command1_Click() {
+  try {
+    const std::u16string_view prefix = Option1.Value() ? u"Private Const " : u"Public Const ";
+    std::u16string text;
+    const int count = List2.ListCount();
+    for (int i = 0; i < count; ++i) {
+      text += prefix;
+      text += GetFullAPI(List2.List(i));
+      text += u"\r\n";
+    }
+    env_.clipboard.Clear();
+    env_.clipboard.SetText(text);
+  } catch (const RuntimeError& error) {
+    ShowError(error.Description());
+  } catch (const std::bad_alloc&) {
+    ShowError(errors::Raise(errors::kOutOfMemory).Description());
+  }
+}
+
+// The splitter and the layout.
+
+void Form1::lblSpt_MouseDown(int button, float x) {
+  if (button != platform::vbLeftButton) return;
+  sngDownX = x;
+  ResumeNext([&] { lblSpt.SetDrawWidth(4); });
+  ResumeNext([&] { lblSpt.Line(10, 0, 10, static_cast<float>(lblSpt.Height())); });
+}
+
+void Form1::lblSpt_MouseMove(int button, float x) {
+  if (button != platform::vbLeftButton) return;
+  ResumeNext([&] {
+    const float newLeft = static_cast<float>(lblSpt.Left()) + x - sngDownX;
+    if (newLeft > 1500 && newLeft < static_cast<float>(Me.ScaleWidth() - 1500)) {
+      lblSpt.SetLeft(static_cast<int>(std::lround(newLeft)));
+    }
+  });
+}
+
+void Form1::lblSpt_MouseUp(int button) {
+  if (button != platform::vbLeftButton) return;
+  ResumeNext([&] { Frame1.SetWidth(lblSpt.Left() - 150); });
+  ResumeNext([&] { LV1.SetColumnHeaderWidth(0, Frame1.Width() - 600); });
+  ResumeNext([&] { LV1.SetWidth(Frame1.Width() - 250); });
+  ResumeNext([&] { Text1.SetWidth(LV1.Width()); });
+  ResumeNext([&] { Frame2.SetLeft(Frame1.Width() + 250); });
+  ResumeNext([&] { Frame2.SetWidth(Me.ScaleWidth() - Frame2.Left() - 150); });
+  ResumeNext([&] { Text2.SetWidth(Frame2.Width() - 250); });
+  ResumeNext([&] { List2.SetWidth(Text2.Width()); });
+  ResumeNext([&] { lblSpt.Cls(); });
+}
+
+void Form1::Form_Resize() {
+  if (Me.Minimized()) return;
+  ResumeNext([&] { Frame1.SetHeight(Me.ScaleHeight() - SB1.Height() - 100); });
+  ResumeNext([&] { Frame2.SetHeight(Me.ScaleHeight() - SB1.Height() - 100); });
+  ResumeNext([&] { Frame2.SetWidth(Me.ScaleWidth() - Frame1.Width() - 400); });
+  ResumeNext([&] { LV1.SetHeight(Frame1.Height() - 1000); });
+  ResumeNext([&] { Text1.SetTop(LV1.Height() + 400); });
+  ResumeNext([&] { Text2.SetWidth(Frame2.Width() - 250); });
+  ResumeNext([&] { List2.SetWidth(Text2.Width()); });
+  ResumeNext([&] { List2.SetHeight(Frame2.Height() - 2600); });
+  ResumeNext([&] { Frame3.SetTop(Frame2.Height() - 700); });
+  ResumeNext([&] { lblSpt.SetHeight(Frame1.Height() - 100); });
+}
+
+}  // namespace qorvane

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/Files.h"
+#include "database/Resources.h"
+#include "database/Shell.h"
+#include "definition/Definition.h"
+#include "platform/CommandButton.h"
+#include "platform/Form.h"
+#include "platform/Frame.h"
+#include "platform/ListBox.h"
+#include "platform/ListView.h"
+#include "platform/OptionButton.h"
+#include "platform/PictureBox.h"
+#include "platform/Services.h"
+#include "platform/StatusBar.h"
+#include "platform/TextBox.h"
+
+namespace qorvane {
+
+// What the main window needs from the system.
+struct Form1Environment {
+  database::Files& files;
+  database::Shell& shell;
+  database::Resources& resources;
+  platform::Clipboard& clipboard;
+  platform::MessageBoxes& messageBoxes;
+  platform::App& app;
+  // The byte length of the built-in table's text, without its alignment.
+  std::int32_t tableLength;
+};
+
+// The program's one window: the name list and search box on the left, the
+// definition box and the pick list on the right, a splitter bar between them.
+class Form1 final {
+ public:
+  static constexpr int kMaxPickListEntries = 32767;
+
+  explicit Form1(const Form1Environment& environment);
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // The load event: the start-up sequence. False when another instance runs
+  // and this one is to end at once.
+  bool Form_Load();
+
+  // The definition line of a listed name as a declaration's right-hand side.
+  std::u16string GetFullAPI(std::u16string_view strApi) const;
+  // Reads the working file whole into the database text.
+  void ReadData();
+  // Reads the working file line by line into the name list, then the count.
+  void AddAPI();
+
+  std::u16string strTmpFile;
+  std::u16string strAllApi;
+  bool blnItemClick = false;
+  float sngDownX = 0;
+
+  // The window and its controls, containers before what they hold.
+  platform::Form Me;
+  platform::PictureBox lblSpt;
+  platform::StatusBar SB1;
+  platform::Frame Frame2;
+  platform::Frame Frame3;
+  platform::CommandButton Command3;
+  platform::CommandButton Command2;
+  platform::CommandButton Command1;
+  platform::OptionButton Option2;
+  platform::OptionButton Option1;
+  platform::ListBox List2;
+  platform::TextBox Text2;
+  platform::Frame Frame1;
+  platform::ListView LV1;
+  platform::TextBox Text1;
+
+ private:
+  void Form_Resize();
+  void Form_Unload();
+  void LV1_ItemClick();
+  void LV1_DblClick();
+  void Text1_Change();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void lblSpt_MouseDown(int button, float x);
+  void lblSpt_MouseMove(int button, float x);
+  void lblSpt_MouseUp(int button);
+
+  void ShowError(std::u16string_view description);
+  std::u16string SelectedName() const;
+
+  Form1Environment env_;
+  definition::DefinitionIndex index_;  // over strAllApi
+};
+
+}  // namespace qorvane
