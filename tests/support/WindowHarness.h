@@ -1,0 +1,156 @@
+#pragma once
+
+// A Form1 on the offscreen platform with the system around it: real files in
+// a temporary folder, and fakes that tests can read or make fail for the
+// shell, the resources, the clipboard and the message boxes.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/RuntimeError.h"
+#include "platform/DiskFiles.h"
+#include "window/Form1.h"
+
+namespace qorvane::testing {
+
+// The folder lookup: a templates folder inside the test's temporary folder.
+class FakeShell final : public database::Shell {
+ public:
+  explicit FakeShell(std::string folder) : folder_(std::move(folder)) {}
+  bool SHGetSpecialFolderPathA(void*, std::span<char> path, int csidl, bool) override {
+    if (fail || csidl != database::CSIDL_TEMPLATES || folder_.size() >= path.size()) return false;
+    std::memcpy(path.data(), folder_.c_str(), folder_.size() + 1);
+    return true;
+  }
+  bool fail = false;
+
+ private:
+  std::string folder_;
+};
+
+class FakeResources final : public database::Resources {
+ public:
+  std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override {
+    if (fail || id != 101 || type != "CUSTOM") throw errors::Raise(errors::kResourceNotFound);
+    return bytes;
+  }
+  std::vector<std::uint8_t> bytes;
+  bool fail = false;
+};
+
+class RecordingMessageBoxes final : public platform::MessageBoxes {
+ public:
+  struct Box {
+    std::u16string prompt;
+    int buttons;
+    std::u16string title;
+  };
+  int MsgBox(std::u16string_view prompt, int buttons, std::u16string_view title) override {
+    boxes.push_back({std::u16string(prompt), buttons, std::u16string(title)});
+    return platform::vbOK;
+  }
+  std::vector<Box> boxes;
+};
+
+class RecordingClipboard final : public platform::Clipboard {
+ public:
+  void Clear() override {
+    if (failClear) throw errors::Raise(errors::kCannotOpenClipboard);
+    text.reset();
+    ++clears;
+  }
+  void SetText(std::u16string_view value) override {
+    if (failSet) throw errors::Raise(errors::kCannotOpenClipboard);
+    text = std::u16string(value);
+  }
+  std::optional<std::u16string> text;
+  int clears = 0;
+  bool failClear = false;
+  bool failSet = false;
+};
+
+class FakeApp final : public platform::App {
+ public:
+  bool PrevInstance() override { return another; }
+  int Major() const override { return 1; }
+  int Minor() const override { return 0; }
+  bool another = false;
+};
+
+inline std::vector<std::uint8_t> ReadFixture(const char* name) {
+  QFile file(QStringLiteral(QORVANE_FIXTURES "/") + QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  return {data.begin(), data.end()};
+}
+
+// The table as the resource holds it: the text, then NULs up to a multiple of 4.
+inline std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> text) {
+  text.resize((text.size() + 3) / 4 * 4, 0);
+  return text;
+}
+
+class WindowHarness {
+ public:
+  // table: the text of the built-in table (without alignment).
+  explicit WindowHarness(const std::vector<std::uint8_t>& table = ReadFixture("small_table.txt"))
+      : templates_(dir_.filePath(QStringLiteral("Templates")).toStdString()),
+        shell(templates_),
+        files(dir_.filePath(QStringLiteral("drive")).toStdString()),
+        tableLength(static_cast<std::int32_t>(table.size())) {
+    QDir(dir_.path()).mkpath(QStringLiteral("Templates"));
+    QDir(dir_.path()).mkpath(QStringLiteral("drive"));
+    resources.bytes = Padded(table);
+  }
+
+  Form1& Create() {
+    form = std::make_unique<Form1>(Form1Environment{files, shell, resources, clipboard,
+                                                    messageBoxes, app, tableLength});
+    return *form;
+  }
+  Form1& Load() {
+    Create();
+    form->Form_Load();
+    QApplication::processEvents();
+    return *form;
+  }
+
+  // The working file's path on this system.
+  QString WorkFile() const { return QString::fromStdString(templates_ + "/API_235.tmp"); }
+  QString DriveRoot() const { return dir_.filePath(QStringLiteral("drive")); }
+
+  QWidget* Window() const { return Widget<QWidget>("Form1"); }
+  template <typename T = QWidget>
+  T* Widget(const char* name) const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() != QLatin1String("Form1")) continue;
+      if (top->objectName() == QLatin1String(name)) return qobject_cast<T*>(top);
+      return top->findChild<T*>(QString::fromLatin1(name));
+    }
+    return nullptr;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::string templates_;
+
+ public:
+  FakeShell shell;
+  platform::DiskFiles files;
+  FakeResources resources;
+  RecordingClipboard clipboard;
+  RecordingMessageBoxes messageBoxes;
+  FakeApp app;
+  std::int32_t tableLength;
+  std::unique_ptr<Form1> form;
+};
+
+}  // namespace qorvane::testing
