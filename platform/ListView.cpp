@@ -13,6 +13,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "database/RuntimeError.h"
@@ -22,33 +24,82 @@ namespace qorvane::platform {
 
 namespace {
 
+// A growing array of plain values. It grows with realloc, which for large
+// blocks remaps the pages rather than copying them, so filling a long list
+// neither copies its texts nor touches fresh memory twice.
+template <typename T>
+class PodBuffer {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  PodBuffer() = default;
+  ~PodBuffer() { std::free(data_); }
+  PodBuffer(const PodBuffer&) = delete;
+  PodBuffer& operator=(const PodBuffer&) = delete;
+
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  T operator[](std::size_t i) const { return data_[i]; }
+
+  // Makes room for n more values at the end and returns where they go.
+  T* Extend(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(size_ + n);
+    T* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
+  void push_back(T value) { *Extend(1) = value; }
+  void Reserve(std::size_t n) {
+    if (n > capacity_) Grow(n);
+  }
+  void Clear() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  void Grow(std::size_t need) {
+    const std::size_t capacity = std::max({need, capacity_ * 2, std::size_t{4096} / sizeof(T)});
+    void* grown = std::realloc(data_, capacity * sizeof(T));
+    if (grown == nullptr) throw errors::Raise(errors::kOutOfMemory);
+    data_ = static_cast<T*>(grown);
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Item texts packed end to end. Names are ASCII, so texts are kept one byte a
 // character (Latin-1) until a text arrives that needs more; then the whole
 // store turns to 16-bit units once.
 class ItemTexts {
  public:
+  ItemTexts() { offsets_.push_back(0); }
+
   std::size_t Size() const { return offsets_.size() - 1; }
 
   void Append(std::u16string_view text) {
-    const std::size_t used = wide_mode_ ? wide_.size() : narrow_.size();
-    if (used + text.size() > UINT32_MAX || Size() >= static_cast<std::size_t>(INT_MAX)) {
+    const std::size_t used = offsets_[Size()];
+    if (text.size() > UINT32_MAX - used || Size() >= static_cast<std::size_t>(INT_MAX)) {
       throw errors::Raise(errors::kOutOfMemory);
     }
+    const std::size_t n = text.size();
     if (!wide_mode_) {
       char16_t all = 0;
       for (char16_t c : text) all |= c;
       if (all <= 0xFF) {
-        const std::size_t at = narrow_.size();
-        narrow_.resize(at + text.size());
-        char* out = narrow_.data() + at;
-        for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
-        offsets_.push_back(static_cast<std::uint32_t>(narrow_.size()));
+        unsigned char* out = narrow_.Extend(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(text[i]);
+        offsets_.push_back(static_cast<std::uint32_t>(used + n));
         return;
       }
       Widen();
     }
-    wide_.append(text);
-    offsets_.push_back(static_cast<std::uint32_t>(wide_.size()));
+    std::copy_n(text.data(), n, wide_.Extend(n));
+    offsets_.push_back(static_cast<std::uint32_t>(used + n));
   }
 
   std::size_t Length(std::size_t i) const { return offsets_[i + 1] - offsets_[i]; }
@@ -56,23 +107,20 @@ class ItemTexts {
   QString Text(std::size_t i) const {
     const auto n = static_cast<qsizetype>(Length(i));
     if (wide_mode_) return QString(reinterpret_cast<const QChar*>(wide_.data() + offsets_[i]), n);
-    return QString::fromLatin1(narrow_.data() + offsets_[i], n);
+    return QString::fromLatin1(reinterpret_cast<const char*>(narrow_.data() + offsets_[i]), n);
   }
 
   std::u16string U16(std::size_t i) const {
-    if (wide_mode_) return wide_.substr(offsets_[i], Length(i));
-    std::u16string out(Length(i), u'\0');
-    const char* in = narrow_.data() + offsets_[i];
-    for (std::size_t k = 0; k < out.size(); ++k) out[k] = static_cast<unsigned char>(in[k]);
-    return out;
+    if (wide_mode_) return std::u16string(wide_.data() + offsets_[i], Length(i));
+    const unsigned char* in = narrow_.data() + offsets_[i];
+    return std::u16string(in, in + Length(i));
   }
 
   std::optional<int> FindPrefix(std::u16string_view text) const {
     bool ascii = true;
     for (char16_t c : text) ascii = ascii && c < 0x80;
     if (wide_mode_) return ascii ? FindAscii(wide_.data(), text) : FindFolded(wide_.data(), text);
-    const auto* units = reinterpret_cast<const unsigned char*>(narrow_.data());
-    return ascii ? FindAscii(units, text) : FindFolded(units, text);
+    return ascii ? FindAscii(narrow_.data(), text) : FindFolded(narrow_.data(), text);
   }
 
  private:
@@ -130,16 +178,17 @@ class ItemTexts {
   }
 
   void Widen() {
-    wide_.reserve(narrow_.capacity());
-    for (char c : narrow_) wide_.push_back(static_cast<unsigned char>(c));
-    std::string().swap(narrow_);
+    const std::size_t n = narrow_.size();
+    wide_.Reserve(n * 2);
+    std::copy_n(narrow_.data(), n, wide_.Extend(n));
+    narrow_.Clear();
     wide_mode_ = true;
   }
 
   bool wide_mode_ = false;
-  std::string narrow_;
-  std::u16string wide_;
-  std::vector<std::uint32_t> offsets_{0};
+  PodBuffer<unsigned char> narrow_;
+  PodBuffer<char16_t> wide_;
+  PodBuffer<std::uint32_t> offsets_;
 };
 
 struct Column {
