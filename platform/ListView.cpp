@@ -339,6 +339,20 @@ namespace {
 QTreeView* ViewOf(QWidget* widget) { return static_cast<QTreeView*>(widget); }
 }  // namespace
 
+namespace {
+// Marks the header's resizes as the program's own while it lives.
+class SizingColumns {
+ public:
+  explicit SizingColumns(bool& flag) : flag_(flag) { flag_ = true; }
+  ~SizingColumns() { flag_ = false; }
+  SizingColumns(const SizingColumns&) = delete;
+  SizingColumns& operator=(const SizingColumns&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
 void ListView::SetView(int view) {
   if (view < 0 || view > lvwReport) throw errors::Raise(errors::kInvalidPropertyValue);
   // Only the report view has a column header; every view shows one row per item.
@@ -347,11 +361,10 @@ void ListView::SetView(int view) {
 
 void ListView::AddColumnHeader(std::u16string_view text, int widthTwips) {
   if (widthTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  const SizingColumns sizing(model_->applying_width);
   model_->AddColumn(ToQString(text), widthTwips);
   const int column = static_cast<int>(model_->columns.size()) - 1;
-  model_->applying_width = true;
   ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(widthTwips));
-  model_->applying_width = false;
 }
 
 int ListView::ColumnHeaderCount() const { return static_cast<int>(model_->columns.size()); }
@@ -364,10 +377,9 @@ int ListView::ColumnHeaderWidth(int column) const {
 void ListView::SetColumnHeaderWidth(int column, int twips) {
   if (column < 0 || column >= ColumnHeaderCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  const SizingColumns sizing(model_->applying_width);
   model_->columns[static_cast<std::size_t>(column)].twips = twips;
-  model_->applying_width = true;
   ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(twips));
-  model_->applying_width = false;
 }
 
 int ListView::AddItem(std::u16string_view text) {

@@ -227,6 +227,11 @@ TEST_F(ListViewTest, ColumnHeaderWidthReadsBackInTwips) {
   EXPECT_EQ(ErrorNumber([&] { list.SetColumnHeaderWidth(0, -1); }), errors::kInvalidPropertyValue);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
   EXPECT_EQ(ErrorNumber([&] { list.ColumnHeaderWidth(1); }), errors::kInvalidProcedureCall);
+  list.AddColumnHeader(u"second", 600);
+  EXPECT_EQ(list.ColumnHeaderCount(), 2);
+  EXPECT_EQ(list.ColumnHeaderWidth(1), 600);
+  EXPECT_EQ(View()->header()->sectionSize(1), 40);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
   // A header dragged by the user is read back at its new width.
   View()->header()->resizeSection(0, 100);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1500);
