@@ -22,6 +22,9 @@ class StatusBar final : public Control {
   void SetPanelText(int panel, std::u16string_view text);
 
  private:
+  // Keeps the bar on the bottom edge whatever its geometry was set to.
+  void GeometryChanged() override;
+
   class Panels;
   std::unique_ptr<Panels> panels_;
 };

@@ -1,0 +1,193 @@
+// The name list at full scale: filling it, searching it, jumping to its end.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ListView.h"
+
+namespace {
+
+using qorvane::platform::Container;
+using qorvane::platform::ListView;
+
+constexpr int kNames = 110000;
+
+class BenchContainer final : public Container {
+ public:
+  BenchContainer() { widget_->resize(640, 480); }
+  QWidget* ClientWidget() const override { return widget_.get(); }
+
+ private:
+  std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+};
+
+// Names shaped like the table's: an upper-case prefix, words and underscores,
+// grouped by prefix as the headers list them, each one unique.
+const std::vector<std::u16string>& Names() {
+  static const std::vector<std::u16string> names = [] {
+    static const char* const kPrefixes[] = {"WM_", "WS_", "ERROR_", "SM_", "CB_", "LB_", "VK_",
+                                            "MB_", "S_", "E_", "IDC_", "LVM_", "TVM_", "SPI_",
+                                            "CSIDL_", "HKEY_", "DISP_E_", "RPC_S_", "SQL_", "D3D_"};
+    static const char* const kWords[] = {"GET", "SET", "ITEM", "STATE", "TEXT", "COUNT", "FIRST",
+                                         "LAST", "INVALID", "HANDLE", "DATA", "NOTIFY", "MASK"};
+    std::vector<std::u16string> out;
+    out.reserve(kNames);
+    unsigned seed = 12345;
+    for (int i = 0; i < kNames; ++i) {
+      std::string name = kPrefixes[i * 20 / kNames];
+      for (int w = 0; w < 2; ++w) {
+        seed = seed * 1103515245u + 12345u;
+        name += kWords[(seed >> 16) % 13];
+        name += '_';
+      }
+      name += std::to_string(i);
+      out.emplace_back(name.begin(), name.end());
+    }
+    return out;
+  }();
+  return names;
+}
+
+void Fill(ListView& list) {
+  for (const auto& name : Names()) list.AddItem(name);
+}
+
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4;
+}
+
+// AddItem only: what the loader pays per name.
+void BM_AddItems(benchmark::State& state) {
+  Names();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<BenchContainer>();
+    auto list = std::make_unique<ListView>(*form, u"LV1");
+    state.ResumeTiming();
+    Fill(*list);
+    benchmark::DoNotOptimize(list->ItemCount());
+    state.PauseTiming();
+    list.reset();
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kNames);
+}
+BENCHMARK(BM_AddItems)->Unit(benchmark::kMillisecond);
+
+// Filling, then showing the list and letting the view take in the names.
+void BM_AddItemsAndShow(benchmark::State& state) {
+  Names();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<BenchContainer>();
+    auto list = std::make_unique<ListView>(*form, u"LV1");
+    list->Move(0, 0, 4000, 6000);
+    list->SetView(qorvane::platform::lvwReport);
+    list->AddColumnHeader(u"", 3800);
+    state.ResumeTiming();
+    Fill(*list);
+    form->ClientWidget()->show();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    list.reset();
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddItemsAndShow)->Unit(benchmark::kMillisecond);
+
+// One shown, filled list shared by the search and scroll benchmarks.
+struct Shown {
+  BenchContainer form;
+  ListView list{form, u"LV1"};
+  long growth_kib = 0;
+  Shown() {
+    list.Move(0, 0, 4000, 6000);
+    list.SetView(qorvane::platform::lvwReport);
+    list.AddColumnHeader(u"", 3800);
+    // The growth counts the names alone, not the toolkit's first window.
+    form.ClientWidget()->show();
+    QCoreApplication::processEvents();
+    const long before = ResidentKiB();
+    Fill(list);
+    QCoreApplication::processEvents();
+    growth_kib = ResidentKiB() - before;
+  }
+};
+
+Shown& TheList() {
+  Names();
+  static Shown shown;
+  return shown;
+}
+
+void BM_ResidentGrowthOfShownList(benchmark::State& state) {
+  Shown& shown = TheList();
+  for (auto _ : state) benchmark::DoNotOptimize(shown.list.ItemCount());
+  state.counters["resident_growth_MiB"] = static_cast<double>(shown.growth_kib) / 1024.0;
+}
+BENCHMARK(BM_ResidentGrowthOfShownList)->Iterations(1);
+
+void BM_FindItemLastNamePrefix(benchmark::State& state) {
+  ListView& list = TheList().list;
+  const std::u16string& last = Names().back();
+  const std::u16string prefix = last.substr(0, last.size() - 1);
+  for (auto _ : state) {
+    auto found = list.FindItem(prefix);
+    if (found != kNames - 1) state.SkipWithError("wrong item found");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindItemLastNamePrefix)->Unit(benchmark::kMicrosecond);
+
+void BM_FindItemNoMatch(benchmark::State& state) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    auto found = list.FindItem(u"wm_no_such_name");
+    if (found) state.SkipWithError("found a name that is not there");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
+
+// The search's scroll and select, from the top of the list to its end.
+void BM_EnsureVisibleAndSelectLast(benchmark::State& state) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.EnsureVisible(0);
+    list.SetSelectedItem(0);
+    state.ResumeTiming();
+    list.EnsureVisible(kNames - 1);
+    list.SetSelectedItem(kNames - 1);
+  }
+  if (list.SelectedItem() != kNames - 1) state.SkipWithError("last item not selected");
+}
+BENCHMARK(BM_EnsureVisibleAndSelectLast)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  // Built before anything else has used the heap, so its resident growth is
+  // its own.
+  TheList();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,425 @@
+#include "platform/ListView.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLatin1StringView>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QStringView>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+#include <vector>
+
+#include "database/RuntimeError.h"
+#include "platform/Twips.h"
+
+namespace qorvane::platform {
+
+namespace {
+
+// A growing array of plain values. It grows with realloc, which for large
+// blocks remaps the pages rather than copying them, so filling a long list
+// neither copies its texts nor touches fresh memory twice.
+template <typename T>
+class PodBuffer {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  PodBuffer() = default;
+  ~PodBuffer() { std::free(data_); }
+  PodBuffer(const PodBuffer&) = delete;
+  PodBuffer& operator=(const PodBuffer&) = delete;
+
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  T operator[](std::size_t i) const { return data_[i]; }
+
+  // Makes room for n more values at the end and returns where they go.
+  T* Extend(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(size_ + n);
+    T* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
+  void push_back(T value) { *Extend(1) = value; }
+  void Reserve(std::size_t n) {
+    if (n > capacity_) Grow(n);
+  }
+  void Clear() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  void Grow(std::size_t need) {
+    const std::size_t capacity = std::max({need, capacity_ * 2, std::size_t{4096} / sizeof(T)});
+    void* grown = std::realloc(data_, capacity * sizeof(T));
+    if (grown == nullptr) throw errors::Raise(errors::kOutOfMemory);
+    data_ = static_cast<T*>(grown);
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Item texts packed end to end. Names are ASCII, so texts are kept one byte a
+// character (Latin-1) until a text arrives that needs more; then the whole
+// store turns to 16-bit units once.
+class ItemTexts {
+ public:
+  ItemTexts() { offsets_.push_back(0); }
+
+  std::size_t Size() const { return offsets_.size() - 1; }
+
+  void Append(std::u16string_view text) {
+    const std::size_t used = offsets_[Size()];
+    if (text.size() > UINT32_MAX - used || Size() >= static_cast<std::size_t>(INT_MAX)) {
+      throw errors::Raise(errors::kOutOfMemory);
+    }
+    const std::size_t n = text.size();
+    if (!wide_mode_) {
+      char16_t all = 0;
+      for (char16_t c : text) all |= c;
+      if (all <= 0xFF) {
+        unsigned char* out = narrow_.Extend(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(text[i]);
+        offsets_.push_back(static_cast<std::uint32_t>(used + n));
+        return;
+      }
+      Widen();
+    }
+    std::copy_n(text.data(), n, wide_.Extend(n));
+    offsets_.push_back(static_cast<std::uint32_t>(used + n));
+  }
+
+  std::size_t Length(std::size_t i) const { return offsets_[i + 1] - offsets_[i]; }
+
+  QString Text(std::size_t i) const {
+    const auto n = static_cast<qsizetype>(Length(i));
+    if (wide_mode_) return QString(reinterpret_cast<const QChar*>(wide_.data() + offsets_[i]), n);
+    return QString::fromLatin1(reinterpret_cast<const char*>(narrow_.data() + offsets_[i]), n);
+  }
+
+  std::u16string U16(std::size_t i) const {
+    if (wide_mode_) return std::u16string(wide_.data() + offsets_[i], Length(i));
+    const unsigned char* in = narrow_.data() + offsets_[i];
+    return std::u16string(in, in + Length(i));
+  }
+
+  std::optional<int> FindPrefix(std::u16string_view text) const {
+    bool ascii = true;
+    for (char16_t c : text) ascii = ascii && c < 0x80;
+    if (wide_mode_) return ascii ? FindAscii(wide_.data(), text) : FindFolded(wide_.data(), text);
+    return ascii ? FindAscii(narrow_.data(), text) : FindFolded(narrow_.data(), text);
+  }
+
+ private:
+  static QStringView View(const char16_t* p, std::size_t n) {
+    return QStringView(p, static_cast<qsizetype>(n));
+  }
+  static QLatin1StringView View(const unsigned char* p, std::size_t n) {
+    return QLatin1StringView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+  }
+
+  // ASCII letters fold by table; any other unit keeps its value, which an ASCII
+  // text can never equal, so a non-ASCII unit is a mismatch that sends the
+  // item through Qt's full case folding (a few letters, like the Kelvin sign,
+  // fold to ASCII ones).
+  template <typename Unit>
+  std::optional<int> FindAscii(const Unit* units, std::u16string_view text) const {
+    static constexpr std::array<unsigned char, 128> kLower = [] {
+      std::array<unsigned char, 128> t{};
+      for (int c = 0; c < 128; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      return t;
+    }();
+    std::u16string needle(text);
+    for (char16_t& c : needle) c = kLower[c];
+    const std::size_t n = needle.size();
+    const QString folded = ToQString(needle);
+    const std::size_t count = Size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t begin = offsets_[i];
+      if (offsets_[i + 1] - begin < n) continue;
+      const Unit* p = units + begin;
+      std::size_t j = 0;
+      while (j < n) {
+        const unsigned u = p[j];
+        if ((u < 128 ? kLower[u] : u) != needle[j]) break;
+        ++j;
+      }
+      if (j == n) return static_cast<int>(i);
+      if (p[j] >= 0x80 && View(p, Length(i)).startsWith(folded, Qt::CaseInsensitive)) {
+        return static_cast<int>(i);
+      }
+    }
+    return std::nullopt;
+  }
+
+  template <typename Unit>
+  std::optional<int> FindFolded(const Unit* units, std::u16string_view text) const {
+    const QStringView needle = View(text.data(), text.size());
+    const std::size_t count = Size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (View(units + offsets_[i], Length(i)).startsWith(needle, Qt::CaseInsensitive)) {
+        return static_cast<int>(i);
+      }
+    }
+    return std::nullopt;
+  }
+
+  void Widen() {
+    const std::size_t n = narrow_.size();
+    wide_.Reserve(n * 2);
+    std::copy_n(narrow_.data(), n, wide_.Extend(n));
+    narrow_.Clear();
+    wide_mode_ = true;
+  }
+
+  bool wide_mode_ = false;
+  PodBuffer<unsigned char> narrow_;
+  PodBuffer<char16_t> wide_;
+  PodBuffer<std::uint32_t> offsets_;
+};
+
+struct Column {
+  QString text;
+  int twips;
+};
+
+}  // namespace
+
+// The one model behind the view. Items are appended to the store at once and
+// announced to the view later, in one batch: before anything that needs the
+// view to know them, or from the event loop, whichever comes first.
+class ListView::Model final : public QAbstractTableModel {
+ public:
+  ItemTexts items;
+  std::vector<Column> columns;
+  // Set while the program itself sizes a column.
+  bool applying_width = false;
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : published_;
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(std::max<std::size_t>(1, columns.size()));
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != 0) return {};
+    if (role != Qt::DisplayRole) return {};
+    return items.Text(static_cast<std::size_t>(index.row()));
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0) return {};
+    if (static_cast<std::size_t>(section) >= columns.size()) return QString();
+    return columns[static_cast<std::size_t>(section)].text;
+  }
+
+  void Append(std::u16string_view text) {
+    items.Append(text);
+    if (!flush_posted_) {
+      flush_posted_ = true;
+      QTimer::singleShot(0, this, [this] { Publish(); });
+    }
+  }
+
+  // Tells the view about every item it does not know yet.
+  void Publish() {
+    flush_posted_ = false;
+    const int total = static_cast<int>(items.Size());
+    if (total == published_) return;
+    beginInsertRows(QModelIndex(), published_, total - 1);
+    published_ = total;
+    endInsertRows();
+  }
+
+  void AddColumn(QString text, int twips) {
+    const int at = static_cast<int>(columns.size());
+    if (at == 0) {
+      // The first header names the column that was always there.
+      columns.push_back({std::move(text), twips});
+      Q_EMIT headerDataChanged(Qt::Horizontal, 0, 0);
+      return;
+    }
+    beginInsertColumns(QModelIndex(), at, at);
+    columns.push_back({std::move(text), twips});
+    endInsertColumns();
+  }
+
+ private:
+  int published_ = 0;
+  bool flush_posted_ = false;
+};
+
+namespace {
+
+class NameView final : public QTreeView {
+ public:
+  NameView() {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+  }
+
+  std::function<void(int)>* item_click = nullptr;
+  std::function<void()>* dbl_click = nullptr;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && *dbl_click) (*dbl_click)();
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const QPersistentModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    // A move that only shifts the focus (Ctrl+arrow) selects nothing and is
+    // no click.
+    if (now.isValid() && now != before && selectionModel()->isRowSelected(now.row(), now.parent()) &&
+        *item_click) {
+      (*item_click)(now.row());
+    }
+  }
+};
+
+}  // namespace
+
+ListView::ListView(Container& container, std::u16string name)
+    : Control(container, new NameView, std::move(name)), model_(std::make_unique<Model>()) {
+  auto* view = static_cast<NameView*>(widget());
+  view->item_click = &ItemClick;
+  view->dbl_click = &DblClick;
+  view->setModel(model_.get());
+  QObject::connect(view, &QAbstractItemView::clicked, view, [this](const QModelIndex& index) {
+    if (index.isValid() && ItemClick) ItemClick(index.row());
+  });
+  // A header dragged by the user changes the width read back.
+  QObject::connect(view->header(), &QHeaderView::sectionResized, view,
+                   [this](int section, int, int pixels) {
+                     auto& columns = model_->columns;
+                     if (model_->applying_width || section < 0 ||
+                         static_cast<std::size_t>(section) >= columns.size()) {
+                       return;
+                     }
+                     columns[static_cast<std::size_t>(section)].twips = PixelsToTwips(pixels);
+                   });
+}
+
+ListView::~ListView() {
+  // The view goes before the model it shows.
+  if (Alive()) delete widget();
+}
+
+namespace {
+QTreeView* ViewOf(QWidget* widget) { return static_cast<QTreeView*>(widget); }
+}  // namespace
+
+namespace {
+// Marks the header's resizes as the program's own while it lives.
+class SizingColumns {
+ public:
+  explicit SizingColumns(bool& flag) : flag_(flag) { flag_ = true; }
+  ~SizingColumns() { flag_ = false; }
+  SizingColumns(const SizingColumns&) = delete;
+  SizingColumns& operator=(const SizingColumns&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
+void ListView::SetView(int view) {
+  if (view < 0 || view > lvwReport) throw errors::Raise(errors::kInvalidPropertyValue);
+  // Only the report view has a column header; every view shows one row per item.
+  ViewOf(widget())->setHeaderHidden(view != lvwReport);
+}
+
+void ListView::AddColumnHeader(std::u16string_view text, int widthTwips) {
+  if (widthTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  const SizingColumns sizing(model_->applying_width);
+  model_->AddColumn(ToQString(text), widthTwips);
+  const int column = static_cast<int>(model_->columns.size()) - 1;
+  ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(widthTwips));
+}
+
+int ListView::ColumnHeaderCount() const { return static_cast<int>(model_->columns.size()); }
+
+int ListView::ColumnHeaderWidth(int column) const {
+  if (column < 0 || column >= ColumnHeaderCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  return model_->columns[static_cast<std::size_t>(column)].twips;
+}
+
+void ListView::SetColumnHeaderWidth(int column, int twips) {
+  if (column < 0 || column >= ColumnHeaderCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  const SizingColumns sizing(model_->applying_width);
+  model_->columns[static_cast<std::size_t>(column)].twips = twips;
+  ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(twips));
+}
+
+int ListView::AddItem(std::u16string_view text) {
+  model_->Append(text);
+  return ItemCount() - 1;
+}
+
+int ListView::ItemCount() const { return static_cast<int>(model_->items.Size()); }
+
+std::u16string ListView::ItemText(int index) const {
+  if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  return model_->items.U16(static_cast<std::size_t>(index));
+}
+
+std::optional<int> ListView::FindItem(std::u16string_view text) const {
+  return model_->items.FindPrefix(text);
+}
+
+void ListView::EnsureVisible(int index) {
+  if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  model_->Publish();
+  ViewOf(widget())->scrollTo(model_->index(index, 0), QAbstractItemView::EnsureVisible);
+}
+
+std::optional<int> ListView::SelectedItem() const {
+  const QItemSelectionModel* selection = ViewOf(widget())->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex())) {
+    return current.row();
+  }
+  const QModelIndexList rows = selection->selectedRows();
+  if (rows.isEmpty()) return std::nullopt;
+  return rows.front().row();
+}
+
+void ListView::SetSelectedItem(int index) {
+  if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  model_->Publish();
+  ViewOf(widget())->selectionModel()->setCurrentIndex(
+      model_->index(index, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace qorvane::platform

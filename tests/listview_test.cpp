@@ -1,0 +1,292 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/RuntimeError.h"
+#include "platform/ListView.h"
+#include "platform/StatusBar.h"
+
+namespace qorvane::platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A bare container standing in for a form.
+class TestContainer final : public Container {
+ public:
+  TestContainer() { widget_->resize(400, 300); }
+  QWidget* ClientWidget() const override { return widget_.get(); }
+
+  void ShowAndWait() {
+    widget_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_.get()));
+  }
+
+ private:
+  std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+};
+
+int ErrorNumber(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+class ListViewTest : public ::testing::Test {
+ protected:
+  ListViewTest() {
+    list.Move(0, 0, 300 * 15, 200 * 15);
+    list.SetView(lvwReport);
+    list.AddColumnHeader(u"", 3000);
+    list.ItemClick = [this](int index) { clicks.push_back(index); };
+    list.DblClick = [this] { ++double_clicks; };
+  }
+
+  QTreeView* View() const {
+    return form.ClientWidget()->findChild<QTreeView*>(QStringLiteral("LV1"));
+  }
+  QModelIndex Row(int row) const { return View()->model()->index(row, 0); }
+
+  void AddItems(std::initializer_list<std::u16string_view> texts) {
+    for (auto text : texts) list.AddItem(text);
+  }
+
+  TestContainer form;
+  ListView list{form, u"LV1"};
+  std::vector<int> clicks;
+  int double_clicks = 0;
+};
+
+TEST_F(ListViewTest, ModelStaysConsistentThroughBatchedAdds) {
+  QAbstractItemModel* model = View()->model();
+  ASSERT_NE(model, nullptr);
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  AddItems({u"A", u"B"});
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 1000; ++i) list.AddItem(u"N" + std::u16string(1, char16_t(u'a' + i % 26)));
+  list.EnsureVisible(500);  // announces the pending items at once
+  EXPECT_EQ(model->rowCount(), 1002);
+  list.AddItem(u"C");
+  list.AddColumnHeader(u"second", 600);
+  list.SetSelectedItem(1002);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model->rowCount(), 1003);
+  EXPECT_EQ(model->columnCount(), 2);
+}
+
+TEST_F(ListViewTest, ItemsKeepInsertionOrderWithRepeatsCounted) {
+  EXPECT_EQ(list.AddItem(u"WM_USER"), 0);
+  EXPECT_EQ(list.AddItem(u"S_OK"), 1);
+  EXPECT_EQ(list.AddItem(u"WM_USER"), 2);
+  EXPECT_EQ(list.AddItem(u"计数"), 3);
+  // The count is exact before the view hears of the items.
+  EXPECT_EQ(list.ItemCount(), 4);
+  EXPECT_EQ(list.ItemText(0), u"WM_USER");
+  EXPECT_EQ(list.ItemText(2), u"WM_USER");
+  EXPECT_EQ(list.ItemText(3), u"计数");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(View()->model()->rowCount(), 4);
+  EXPECT_EQ(Row(1).data().toString(), QStringLiteral("S_OK"));
+  EXPECT_EQ(Row(3).data().toString(), QStringLiteral("计数"));
+  EXPECT_EQ(ErrorNumber([&] { list.ItemText(4); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(ErrorNumber([&] { list.ItemText(-1); }), errors::kInvalidProcedureCall);
+}
+
+TEST_F(ListViewTest, FindItemIsTheFirstCaseInsensitivePrefixMatch) {
+  struct Case {
+    std::u16string_view text;
+    std::optional<int> found;
+  };
+  const Case cases[] = {
+      {u"a0_reg", 1},          // A0_REG_STR comes before A0_REG
+      {u"A0_REG_", 1},         // the shorter A0_REG cannot match
+      {u"A0_REG_STRX", std::nullopt},
+      {u"Wm_uSeR", 3},
+      {u"wm_user_", 4},
+      {u"_c", 0},
+      {u"zz", std::nullopt},
+      {u"", 0},
+      {u"är", 5},              // Latin-1 letters fold too
+      {u"ÄRGER", 5},
+      {u"µ", 6},
+  };
+  AddItems({u"_CRTIMP", u"A0_REG_STR", u"A0_REG", u"wm_user", u"WM_USER_X", u"Ärger", u"µs"});
+  for (const Case& c : cases) EXPECT_EQ(list.FindItem(c.text), c.found) 
+        << QString::fromStdU16String(std::u16string(c.text)).toStdString();
+  // A text beyond Latin-1 changes how the items are kept; every answer stays.
+  AddItems({u"计数", u"\u212Aelvin"});
+  for (const Case& c : cases) EXPECT_EQ(list.FindItem(c.text), c.found) << "after widening";
+  EXPECT_EQ(list.FindItem(u"计"), 7);
+  EXPECT_EQ(list.FindItem(u"kel"), 8);  // the Kelvin sign folds to k
+  EXPECT_EQ(list.ItemText(5), u"Ärger");
+}
+
+TEST(ListViewEmpty, FindsNothingAndSelectsNothing) {
+  TestContainer form;
+  ListView list(form, u"LV1");
+  EXPECT_EQ(list.FindItem(u""), std::nullopt);
+  EXPECT_EQ(list.FindItem(u"a"), std::nullopt);
+  EXPECT_EQ(list.SelectedItem(), std::nullopt);
+  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(0); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(ErrorNumber([&] { list.EnsureVisible(0); }), errors::kInvalidProcedureCall);
+}
+
+TEST_F(ListViewTest, SetSelectedItemSelectsWithoutItemClick) {
+  AddItems({u"A", u"B", u"C"});
+  EXPECT_EQ(list.SelectedItem(), std::nullopt);
+  list.SetSelectedItem(2);
+  EXPECT_EQ(list.SelectedItem(), 2);
+  EXPECT_EQ(View()->currentIndex().row(), 2);
+  EXPECT_TRUE(View()->selectionModel()->isRowSelected(2, QModelIndex()));
+  list.SetSelectedItem(0);
+  EXPECT_EQ(list.SelectedItem(), 0);
+  EXPECT_EQ(View()->selectionModel()->selectedRows().size(), 1);
+  EXPECT_THAT(clicks, IsEmpty());
+  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(3); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(-1); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(list.SelectedItem(), 0);
+}
+
+TEST_F(ListViewTest, MouseClickOnARowRaisesItemClickAndSelectsIt) {
+  AddItems({u"A", u"B", u"C", u"D"});
+  form.ShowAndWait();
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(Row(2)).center());
+  EXPECT_THAT(clicks, ElementsAre(2));
+  EXPECT_EQ(list.SelectedItem(), 2);
+  // Below the last row is no item.
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                    View()->visualRect(Row(3)).bottomLeft() + QPoint(5, 20));
+  EXPECT_THAT(clicks, ElementsAre(2));
+  EXPECT_EQ(double_clicks, 0);
+}
+
+TEST_F(ListViewTest, KeyboardMovesRaiseItemClick) {
+  AddItems({u"A", u"B", u"C", u"D"});
+  form.ShowAndWait();
+  list.SetSelectedItem(1);
+  QTest::keyClick(View(), Qt::Key_Down);
+  EXPECT_THAT(clicks, ElementsAre(2));
+  EXPECT_EQ(list.SelectedItem(), 2);
+  QTest::keyClick(View(), Qt::Key_End);
+  QTest::keyClick(View(), Qt::Key_Home);
+  EXPECT_THAT(clicks, ElementsAre(2, 3, 0));
+  // Already on the first item: nothing moves, nothing is raised.
+  QTest::keyClick(View(), Qt::Key_Up);
+  EXPECT_THAT(clicks, ElementsAre(2, 3, 0));
+}
+
+TEST_F(ListViewTest, DoubleClickRaisesDblClick) {
+  AddItems({u"A", u"B", u"C", u"D"});
+  form.ShowAndWait();
+  // Through the window, as the system delivers it: press, release, press
+  // (as a double click), release.
+  const QPoint at = View()->viewport()->mapTo(form.ClientWidget(), View()->visualRect(Row(3)).center());
+  QTest::mouseDClick(form.ClientWidget()->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(double_clicks, 1);
+  EXPECT_EQ(list.SelectedItem(), 3);
+  EXPECT_THAT(clicks, ElementsAre(3));
+}
+
+TEST_F(ListViewTest, EnsureVisibleScrollsTheLastOfManyItemsIntoView) {
+  for (int i = 0; i < 100000; ++i) list.AddItem(u"NAME_" + std::u16string(1, char16_t(u'A' + i % 26)));
+  EXPECT_EQ(list.ItemCount(), 100000);
+  form.ShowAndWait();
+  const QRect viewport = View()->viewport()->rect();
+  EXPECT_FALSE(viewport.intersects(View()->visualRect(Row(99999))));
+  list.EnsureVisible(99999);
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(99999))));
+  list.SetSelectedItem(99999);
+  EXPECT_EQ(list.SelectedItem(), 99999);
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(99999))));
+  list.EnsureVisible(0);
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(0))));
+}
+
+TEST_F(ListViewTest, ColumnHeaderWidthReadsBackInTwips) {
+  EXPECT_FALSE(View()->isHeaderHidden());
+  EXPECT_EQ(list.ColumnHeaderCount(), 1);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 3000);
+  EXPECT_EQ(View()->header()->sectionSize(0), 200);
+  list.SetColumnHeaderWidth(0, 1234);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
+  EXPECT_EQ(View()->header()->sectionSize(0), 82);
+  EXPECT_EQ(ErrorNumber([&] { list.SetColumnHeaderWidth(0, -1); }), errors::kInvalidPropertyValue);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
+  EXPECT_EQ(ErrorNumber([&] { list.ColumnHeaderWidth(1); }), errors::kInvalidProcedureCall);
+  list.AddColumnHeader(u"second", 600);
+  EXPECT_EQ(list.ColumnHeaderCount(), 2);
+  EXPECT_EQ(list.ColumnHeaderWidth(1), 600);
+  EXPECT_EQ(View()->header()->sectionSize(1), 40);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
+  // A header dragged by the user is read back at its new width.
+  View()->header()->resizeSection(0, 100);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 1500);
+}
+
+class StatusBarTest : public ::testing::Test {
+ protected:
+  StatusBarTest() {
+    bar.AddPanel(u"", 1440);
+    bar.AddPanel(u"Qorvane 1.0", 1440, u"Qorvane 1.0");
+  }
+  QWidget* Bar() const { return form.ClientWidget()->findChild<QWidget*>(QStringLiteral("SB1")); }
+  QLabel* Panel(int n) const {
+    return form.ClientWidget()->findChild<QLabel*>(QStringLiteral("SB1.Panel%1").arg(n));
+  }
+
+  TestContainer form;
+  StatusBar bar{form, u"SB1", 375};
+};
+
+TEST_F(StatusBarTest, StaysOnTheBottomEdgeAtFullWidthThroughResizes) {
+  form.ShowAndWait();
+  EXPECT_EQ(bar.Height(), 375);
+  EXPECT_EQ(bar.Top(), 300 * 15 - 375);
+  EXPECT_EQ(bar.Width(), 400 * 15);
+  EXPECT_EQ(Bar()->geometry(), QRect(0, 275, 400, 25));
+  form.ClientWidget()->resize(520, 330);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar.Left(), 0);
+  EXPECT_EQ(bar.Top(), 330 * 15 - 375);
+  EXPECT_EQ(bar.Width(), 520 * 15);
+  EXPECT_EQ(Bar()->geometry(), QRect(0, 305, 520, 25));
+  // Moving it by hand does not take it off the edge.
+  bar.SetTop(0);
+  EXPECT_EQ(bar.Top(), 330 * 15 - 375);
+  bar.SetHeight(450);
+  EXPECT_EQ(Bar()->geometry(), QRect(0, 300, 520, 30));
+}
+
+TEST_F(StatusBarTest, PanelsShowTheirTextsAndTheFixedTooltip) {
+  form.ShowAndWait();
+  ASSERT_EQ(bar.PanelCount(), 2);
+  ASSERT_NE(Panel(1), nullptr);
+  ASSERT_NE(Panel(2), nullptr);
+  bar.SetPanelText(0, u"计数：65889");
+  EXPECT_EQ(bar.PanelText(0), u"计数：65889");
+  EXPECT_EQ(Panel(1)->text(), QStringLiteral("计数：65889"));
+  EXPECT_EQ(bar.PanelText(1), u"Qorvane 1.0");
+  EXPECT_EQ(Panel(2)->toolTip(), QStringLiteral("Qorvane 1.0"));
+  EXPECT_GE(Panel(1)->width(), 96);
+  EXPECT_GE(Panel(2)->width(), 96);
+  EXPECT_LE(Panel(2)->geometry().right(), Bar()->width());
+  EXPECT_EQ(ErrorNumber([&] { bar.SetPanelText(2, u"x"); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(ErrorNumber([&] { bar.PanelText(-1); }), errors::kInvalidProcedureCall);
+}
+
+}  // namespace
+}  // namespace qorvane::platform
