@@ -29,6 +29,8 @@ class FaultPlan {
  public:
   // The nth call of this kind fails (n counts from 1).
   void FailCall(Fault fault, int n) { At(fault).nth.insert(n); }
+  // The next call of this kind fails.
+  void FailNext(Fault fault) { FailCall(fault, Calls(fault) + 1); }
   // Every call of this kind fails.
   void FailEvery(Fault fault) { At(fault).every = true; }
 
