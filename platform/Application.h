@@ -10,11 +10,13 @@
 
 namespace qorvane::platform {
 
+class FaultPlan;
+
 // The program's process: the event loop, single-instance detection and
-// version, and the system's real services.
+// version, and the system's real services (which consult faults when given).
 class Application final : public App {
  public:
-  Application(int& argc, char** argv);
+  Application(int& argc, char** argv, FaultPlan* faults = nullptr);
   ~Application() override;
 
   // Another instance holds the instance lock in the user's runtime folder.

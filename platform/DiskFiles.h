@@ -8,12 +8,21 @@
 
 namespace qorvane::platform {
 
+class FaultPlan;
+
 // Files on this system's disk. Texts of paths become bytes through the ANSI
-// code page and "\" becomes this system's separator; a path that begins with
-// "\" starts at driveRoot.
+// code page (a character outside it becomes "?") and are then named in the
+// file system's own encoding; "\" becomes this system's separator, and a path
+// that begins with "\" starts at driveRoot.
+//
+// Lines end at CR LF only: a lone CR or LF is part of the line, and so are
+// NUL and Ctrl-Z. The last line needs no CR LF.
+//
+// Errors: missing file for input 53, cannot create or open 75, bad file mode
+// 54, read past the end 62, handle not open 52, I/O failure 57.
 class DiskFiles final : public database::Files {
  public:
-  explicit DiskFiles(std::string driveRoot = "/");
+  explicit DiskFiles(std::string driveRoot = "/", FaultPlan* faults = nullptr);
   ~DiskFiles() override;
 
   Handle OpenForWrite(std::u16string_view path) override;
@@ -27,12 +36,16 @@ class DiskFiles final : public database::Files {
   void Close(Handle file) override;
   bool DeleteFileA(std::u16string_view path) override;
 
-  // The native path a path text stands for.
+  // The native path a path text stands for, in the file system's encoding.
   std::string NativePath(std::u16string_view path) const;
 
  private:
   struct OpenFile;
+  OpenFile& Find(Handle file);
+  Handle Add(std::unique_ptr<OpenFile> file);
+
   std::string driveRoot_;
+  FaultPlan* faults_;
   std::map<Handle, std::unique_ptr<OpenFile>> open_;
   Handle next_ = 1;
 };

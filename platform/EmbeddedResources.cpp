@@ -4,10 +4,12 @@
 #include <QString>
 
 #include "database/RuntimeError.h"
+#include "platform/Faults.h"
 
 namespace qorvane::platform {
 
 std::span<const std::uint8_t> EmbeddedResources::LoadResData(int id, std::string_view type) {
+  if (Injected(faults_, Fault::ResourceLoad)) throw errors::Raise(errors::kResourceNotFound);
   const QString path = QStringLiteral(":/%1/%2")
                            .arg(QString::fromLatin1(type.data(), qsizetype(type.size())))
                            .arg(id);

@@ -4,10 +4,17 @@
 
 namespace qorvane::platform {
 
+class FaultPlan;
+
 // The resources built into the executable from resources/.
 class EmbeddedResources final : public database::Resources {
  public:
+  explicit EmbeddedResources(FaultPlan* faults = nullptr) : faults_(faults) {}
+
   std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override;
+
+ private:
+  FaultPlan* faults_;
 };
 
 }  // namespace qorvane::platform

@@ -4,11 +4,18 @@
 
 namespace qorvane::platform {
 
-// The desktop's clipboard.
+class FaultPlan;
+
+// The desktop's clipboard (on X11 the primary selection gets the text too).
 class SystemClipboard final : public Clipboard {
  public:
+  explicit SystemClipboard(FaultPlan* faults = nullptr) : faults_(faults) {}
+
   void Clear() override;
   void SetText(std::u16string_view text) override;
+
+ private:
+  FaultPlan* faults_;
 };
 
 }  // namespace qorvane::platform

@@ -1,0 +1,66 @@
+#include "database/WorkFile.h"
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "database/AnsiCodePage.h"
+#include "database/RuntimeError.h"
+
+namespace qorvane::database {
+namespace {
+
+// Runs body on the open file and closes it whatever happens; a failure of
+// body wins over a failure of the close.
+template <typename Body>
+void WithFile(Files& files, Files::Handle file, Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    try {
+      files.Close(file);
+    } catch (const std::exception&) {
+    }
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw errors::Raise(errors::kOutOfMemory);
+    }
+  }
+  files.Close(file);
+}
+
+}  // namespace
+
+std::u16string ReadWholeFile(Files& files, std::u16string_view path) {
+  const Files::Handle file = files.OpenForBinary(path);
+  std::vector<std::uint8_t> bytes;
+  WithFile(files, file, [&] {
+    const std::int64_t length = files.Lof(file);
+    // Bytes 0 to length - 1: an empty file has no byte to read into.
+    if (length <= 0) throw errors::Raise(errors::kSubscriptOutOfRange);
+    bytes.resize(static_cast<std::size_t>(length));
+    files.Get(file, bytes);
+  });
+  return AnsiToText(bytes);
+}
+
+void ReadNames(Files& files, std::u16string_view path,
+               const std::function<void(std::u16string_view name)>& addName) {
+  const Files::Handle file = files.OpenForInput(path);
+  WithFile(files, file, [&] {
+    while (!files.Eof(file)) {
+      const std::string line = files.LineInput(file);
+      addName(AnsiToText(NameOf(line)));
+    }
+  });
+}
+
+std::string_view NameOf(std::string_view line) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) throw errors::Raise(errors::kInvalidProcedureCall);
+  return line.substr(0, equals);
+}
+
+}  // namespace qorvane::database

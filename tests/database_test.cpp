@@ -1,0 +1,351 @@
+// The working-file procedures and readers against in-memory files, folders
+// and resources.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "database/AnsiCodePage.h"
+#include "database/Module2.h"
+#include "database/RuntimeError.h"
+#include "database/WorkFile.h"
+
+namespace qorvane {
+namespace {
+
+using database::AnsiToText;
+using database::Files;
+using database::TextToAnsi;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Files held in memory, with the semantics of the Files interface.
+class MemoryFiles final : public Files {
+ public:
+  std::map<std::u16string, std::string> disk;
+  bool failOpen = false;
+  bool failPut = false;
+  int puts = 0;
+  std::vector<std::size_t> gets;  // the size of every Get
+
+  std::size_t OpenCount() const { return open_.size(); }
+
+  Handle OpenForWrite(std::u16string_view path) override {
+    if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
+    disk[std::u16string(path)].clear();
+    return Add(path);
+  }
+  Handle OpenForBinary(std::u16string_view path) override {
+    if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
+    disk[std::u16string(path)];
+    return Add(path);
+  }
+  Handle OpenForInput(std::u16string_view path) override {
+    if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
+    if (!disk.contains(std::u16string(path))) throw errors::Raise(errors::kFileNotFound);
+    return Add(path);
+  }
+  void Put(Handle file, std::span<const std::uint8_t> bytes) override {
+    ++puts;
+    if (failPut) throw errors::Raise(errors::kDeviceIoError);
+    auto [text, pos] = At(file);
+    text.replace(pos, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    pos += bytes.size();
+  }
+  void Get(Handle file, std::span<std::uint8_t> bytes) override {
+    gets.push_back(bytes.size());
+    auto [text, pos] = At(file);
+    if (pos + bytes.size() > text.size()) throw errors::Raise(errors::kInputPastEndOfFile);
+    std::memcpy(bytes.data(), text.data() + pos, bytes.size());
+    pos += bytes.size();
+  }
+  std::int64_t Lof(Handle file) override { return static_cast<std::int64_t>(At(file).first.size()); }
+  bool Eof(Handle file) override { return At(file).second >= At(file).first.size(); }
+  std::string LineInput(Handle file) override {
+    auto [text, pos] = At(file);
+    if (pos >= text.size()) throw errors::Raise(errors::kInputPastEndOfFile);
+    const auto end = std::min(text.find("\r\n", pos), text.size());
+    std::string line = text.substr(pos, end - pos);
+    pos = std::min(end + 2, text.size());
+    return line;
+  }
+  void Close(Handle file) override {
+    if (open_.erase(file) == 0) throw errors::Raise(errors::kBadFileNameOrNumber);
+  }
+  bool DeleteFileA(std::u16string_view path) override { return disk.erase(std::u16string(path)) > 0; }
+
+ private:
+  Handle Add(std::u16string_view path) {
+    open_.emplace(next_, OpenFile{std::u16string(path), 0});
+    return next_++;
+  }
+  std::pair<std::string&, std::size_t&> At(Handle file) {
+    const auto it = open_.find(file);
+    if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
+    return {disk.at(it->second.path), it->second.pos};
+  }
+  struct OpenFile {
+    std::u16string path;
+    std::size_t pos;
+  };
+  std::map<Handle, OpenFile> open_;
+  Handle next_ = 1;
+};
+
+class FakeShell final : public database::Shell {
+ public:
+  std::optional<std::string> folder;  // nothing: the lookup fails
+  bool throws = false;
+  // What the call was given.
+  void* owner = reinterpret_cast<void*>(1);
+  std::size_t bufferSize = 0;
+  bool bufferAllNul = false;
+  int csidl = -1;
+  bool create = false;
+
+  bool SHGetSpecialFolderPathA(void* hwndOwner, std::span<char> path, int id, bool mayCreate) override {
+    owner = hwndOwner;
+    bufferSize = path.size();
+    bufferAllNul = std::all_of(path.begin(), path.end(), [](char c) { return c == '\0'; });
+    csidl = id;
+    create = mayCreate;
+    if (throws) throw errors::Raise(errors::kDeviceIoError);
+    if (!folder) return false;
+    std::copy(folder->begin(), folder->end(), path.begin());
+    path[folder->size()] = '\0';
+    return true;
+  }
+};
+
+class FakeResources final : public database::Resources {
+ public:
+  std::vector<std::uint8_t> data;
+  bool fail = false;
+  int id = 0;
+  std::string type;
+
+  std::span<const std::uint8_t> LoadResData(int resourceId, std::string_view resourceType) override {
+    id = resourceId;
+    type = resourceType;
+    if (fail) throw errors::Raise(errors::kResourceNotFound);
+    return data;
+  }
+};
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(AnsiCodePage, EveryByteSurvivesTheTripToTextAndBack) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::u16string text = AnsiToText(all);
+  ASSERT_EQ(text.size(), 256u);
+  std::u16string sorted = text;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "two bytes share a character";
+  EXPECT_EQ(TextToAnsi(text), all);
+}
+
+TEST(AnsiCodePage, IsWindows1252WithTheUndefinedBytesKeptAsC1Controls) {
+  const std::pair<std::uint8_t, char16_t> cases[] = {
+      {0x00, u'\0'},     {0x41, u'A'},      {0x7F, u'\u007F'}, {0x80, u'\u20AC'}, {0x81, u'\u0081'},
+      {0x8A, u'\u0160'}, {0x8D, u'\u008D'}, {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x93, u'\u201C'},
+      {0x9D, u'\u009D'}, {0x9F, u'\u0178'}, {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}};
+  for (const auto& [byte, c] : cases) {
+    const std::uint8_t one[] = {byte};
+    EXPECT_EQ(AnsiToText(one), std::u16string(1, c)) << "byte " << int(byte);
+  }
+}
+
+TEST(AnsiCodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(TextToAnsi(u"a\u4E2Db\u0080c\u0100d\U0001F600e"), "a?b?c?d?e");
+  EXPECT_EQ(TextToAnsi(u"\u20AC\u00E9"), "\x80\xE9");
+}
+
+TEST(Module2, TrimNullKeepsWhatStandsBeforeTheFirstNul) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"", u""},
+      {u"abc", u"abc"},
+      {std::u16string(u"ab\0cd", 5), u"ab"},
+      {std::u16string(u"\0abc", 4), u""},
+      {std::u16string(u"abc\0\0\0", 6), u"abc"},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(Module2::TrimNull(text), trimmed);
+}
+
+TEST(Module2, GetWorkFilePathAppendsTheFileToTheTemplatesFolder) {
+  FakeShell shell;
+  shell.folder = "C:\\Users\\Ren\xE9\\Templates";
+  const std::u16string path = Module2::GetWorkFilePath(shell);
+
+  EXPECT_EQ(path, u"C:\\Users\\Ren\u00E9\\Templates\\API_235.tmp");
+  EXPECT_EQ(path.find(u'\0'), std::u16string::npos);
+  EXPECT_EQ(shell.owner, nullptr);
+  EXPECT_EQ(shell.bufferSize, 260u);
+  EXPECT_TRUE(shell.bufferAllNul);
+  EXPECT_EQ(shell.csidl, 21);
+  EXPECT_TRUE(shell.create);
+}
+
+TEST(Module2, GetWorkFilePathWithTheLongestFolderHoldsNoNul) {
+  FakeShell shell;
+  shell.folder = std::string(259, 'x');
+  const std::u16string path = Module2::GetWorkFilePath(shell);
+  EXPECT_EQ(path, std::u16string(259, u'x') + u"\\API_235.tmp");
+}
+
+TEST(Module2, GetWorkFilePathWithoutTheFolderIsTheFileAtTheRoot) {
+  FakeShell failing;
+  EXPECT_EQ(Module2::GetWorkFilePath(failing), u"\\API_235.tmp");
+  FakeShell throwing;
+  throwing.throws = true;
+  EXPECT_EQ(Module2::GetWorkFilePath(throwing), u"\\API_235.tmp");
+}
+
+TEST(Module2, WriteResToFileRunsEveryStepOnItsOwnAndReportsNothing) {
+  // The text is ten bytes, then two bytes of alignment.
+  const std::string text = "A=1\r\nB=2\r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // the file before the call
+    bool failLoad, failOpen, failPut;
+    std::int32_t length;
+    std::optional<std::string> after;  // nothing: no file
+    int puts;
+  };
+  const Case cases[] = {
+      {"new file", std::nullopt, false, false, false, 10, text, 1},
+      {"longer file replaced whole", std::string(100, 'x'), false, false, false, 10, text, 1},
+      {"length past the resource", std::nullopt, false, false, false, 50, text + std::string(2, '\0'), 1},
+      {"no length", std::string("old"), false, false, false, 0, "", 0},
+      {"resource load fails", std::nullopt, true, false, false, 10, "", 0},
+      {"resource load fails, old file", std::string(100, 'x'), true, false, false, 10, "", 0},
+      {"create fails", std::nullopt, false, true, false, 10, std::nullopt, 0},
+      {"write fails", std::string(100, 'x'), false, false, true, 10, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    if (c.before) files.disk[u"T\\API_235.tmp"] = *c.before;
+    files.failOpen = c.failOpen;
+    files.failPut = c.failPut;
+    FakeResources resources;
+    resources.data = Bytes(text + std::string(2, '\0'));
+    resources.fail = c.failLoad;
+
+    EXPECT_NO_THROW(Module2::WriteResToFile(resources, files, u"T\\API_235.tmp", 101, c.length));
+
+    EXPECT_EQ(resources.id, 101);
+    EXPECT_EQ(resources.type, "CUSTOM");
+    EXPECT_EQ(files.puts, c.puts);
+    EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+    if (c.after) {
+      ASSERT_TRUE(files.disk.contains(u"T\\API_235.tmp"));
+      EXPECT_EQ(files.disk[u"T\\API_235.tmp"], *c.after);
+    } else {
+      EXPECT_FALSE(files.disk.contains(u"T\\API_235.tmp"));
+    }
+  }
+}
+
+TEST(WorkFile, ReadWholeFileReadsEveryByteInOneRead) {
+  MemoryFiles files;
+  files.disk[u"w"] = "A=1\r\nB=\xE9\r\n";
+  EXPECT_EQ(database::ReadWholeFile(files, u"w"), u"A=1\r\nB=\u00E9\r\n");
+  EXPECT_THAT(files.gets, ElementsAre(10u));
+  EXPECT_EQ(files.OpenCount(), 0u);
+}
+
+TEST(WorkFile, ReadWholeFileOfAnEmptyOrMissingFileFailsWithSubscriptOutOfRange) {
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "empty" : "missing");
+    MemoryFiles files;
+    if (exists) files.disk[u"w"] = "";
+    try {
+      database::ReadWholeFile(files, u"w");
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), 9);
+      EXPECT_EQ(e.Description(), u"下标越界");
+    }
+    EXPECT_THAT(files.gets, IsEmpty());
+    EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+    // Opening for binary reading made the missing file.
+    EXPECT_TRUE(files.disk.contains(u"w"));
+  }
+}
+
+std::vector<std::u16string> NamesOf(MemoryFiles& files, int* error = nullptr) {
+  std::vector<std::u16string> names;
+  try {
+    database::ReadNames(files, u"w", [&](std::u16string_view name) { names.emplace_back(name); });
+  } catch (const RuntimeError& e) {
+    if (error == nullptr) throw;
+    *error = e.Number();
+  }
+  return names;
+}
+
+TEST(WorkFile, ReadNamesPassesEachLinesNameInFileOrder) {
+  MemoryFiles files;
+  files.disk[u"w"] =
+      "E_FAIL=2147483656\r\nE_FAIL=2147500037\r\nBASE10_FORMAT_STR=\"%ld=%s %ld\"\r\n"
+      "MAKEINTRESOURCEA(i)=((LPSTR)((ULONG_PTR)((WORD)(i))))\r\n=1\r\nN\xE9=2";
+  EXPECT_THAT(NamesOf(files), ElementsAre(u"E_FAIL", u"E_FAIL", u"BASE10_FORMAT_STR",
+                                          u"MAKEINTRESOURCEA(i)", u"", u"N\u00E9"));
+  EXPECT_EQ(files.OpenCount(), 0u);
+}
+
+TEST(WorkFile, ReadNamesStopsAtALineWithoutEquals) {
+  MemoryFiles files;
+  files.disk[u"w"] = "A=1\r\nB=2\r\nBROKEN\r\nC=3\r\n";
+  int error = 0;
+  EXPECT_THAT(NamesOf(files, &error), ElementsAre(u"A", u"B"));
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+}
+
+TEST(WorkFile, ReadNamesOfAnEmptyFileGivesNoNameAndOfAMissingFileFails) {
+  MemoryFiles files;
+  files.disk[u"w"] = "";
+  EXPECT_THAT(NamesOf(files), IsEmpty());
+  files.disk.clear();
+  int error = 0;
+  EXPECT_THAT(NamesOf(files, &error), IsEmpty());
+  EXPECT_EQ(error, 53);
+}
+
+// The whole way from the resource to the readers: the alignment after the
+// text reaches neither the file, nor the text, nor the names.
+TEST(WorkFile, TheTableMakesTheTripWithoutItsAlignment) {
+  std::ifstream in(QORVANE_FIXTURES "/small_table.txt", std::ios::binary);
+  const std::string table{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(table.empty());
+  FakeResources resources;
+  resources.data = Bytes(table + std::string(3, '\0'));
+  FakeShell shell;
+  shell.folder = "T";
+  MemoryFiles files;
+  files.disk[u"T\\API_235.tmp"] = std::string(5000, 'x');
+
+  const std::u16string path = Module2::GetWorkFilePath(shell);
+  Module2::WriteResToFile(resources, files, path, 101, static_cast<std::int32_t>(table.size()));
+  const std::u16string text = database::ReadWholeFile(files, path);
+  std::vector<std::u16string> names;
+  database::ReadNames(files, path, [&](std::u16string_view name) { names.emplace_back(name); });
+
+  EXPECT_EQ(files.disk[path], table);
+  EXPECT_EQ(text, AnsiToText(table));
+  EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')));
+  EXPECT_EQ(names.front(), u"_CRTIMP");
+  EXPECT_EQ(names.back(), u"WM_USER");
+}
+
+}  // namespace
+}  // namespace qorvane
