@@ -50,16 +50,14 @@ DiskFiles::DiskFiles(std::string driveRoot, FaultPlan* faults)
 DiskFiles::~DiskFiles() = default;
 
 std::string DiskFiles::NativePath(std::u16string_view path) const {
-  // What the ANSI calls of the original would have seen of the text.
-  std::u16string text = database::AnsiToText(database::TextToAnsi(path));
-  for (char16_t& c : text) {
-    if (c == u'\\') c = u'/';
+  // Back to the bytes the folder lookup handed over: they are the file
+  // system's own.
+  std::string native = database::TextToAnsi(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
   }
-  QByteArray native = QFile::encodeName(ToQString(text));
-  if (!path.empty() && path.front() == u'\\') {
-    native.prepend(driveRoot_ == "/" ? QByteArray() : QByteArray::fromStdString(driveRoot_));
-  }
-  return native.toStdString();
+  if (!path.empty() && path.front() == u'\\' && driveRoot_ != "/") native.insert(0, driveRoot_);
+  return native;
 }
 
 DiskFiles::Handle DiskFiles::Add(std::unique_ptr<OpenFile> file) {

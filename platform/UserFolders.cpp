@@ -1,13 +1,12 @@
 #include "platform/UserFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "database/AnsiCodePage.h"
 #include "platform/Faults.h"
-#include "platform/Twips.h"
 
 namespace qorvane::platform {
 
@@ -20,10 +19,11 @@ bool UserFolders::SHGetSpecialFolderPathA(void* /*hwndOwner*/, std::span<char> p
   if (folder.isEmpty()) return false;
   if (!QFileInfo(folder).isDir() && !(create && QDir().mkpath(folder))) return false;
 
-  // Characters outside the ANSI code page come out as "?", as they would
-  // from the ANSI call.
-  const std::string bytes = database::TextToAnsi(ToU16(QDir::cleanPath(folder)));
-  if (bytes.size() + 1 > path.size()) return false;
+  // The file system's own bytes. The program's code page turns each byte into
+  // one character and back, so the path reaches DiskFiles unchanged whatever
+  // language the folder is named in.
+  const QByteArray bytes = QFile::encodeName(QDir::cleanPath(folder));
+  if (static_cast<std::size_t>(bytes.size()) + 1 > path.size()) return false;
   std::copy(bytes.begin(), bytes.end(), path.begin());
   path[bytes.size()] = '\0';
   return true;

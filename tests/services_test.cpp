@@ -3,6 +3,7 @@
 // touches the real user's folders: HOME and the XDG folders are temporary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,11 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <signal.h>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "database/AnsiCodePage.h"
 #include "database/Module2.h"
 #include "database/RuntimeError.h"
 #include "database/WorkFile.h"
@@ -88,7 +89,12 @@ TEST_F(DiskFilesTest, LinesEndAtCarriageReturnLineFeedOnly) {
       {"a\r", {"a\r"}},
       {"a\n", {"a\n"}},
       {"a\r\r\n\n", {"a\r", "\n"}},
-      {QByteArray("a\0b\x1A" "c\r\n", 7), {std::string("a\0b\x1A" "c", 5)}},
+      {QByteArray("a\0b\x1A"
+                  "c\r\n",
+                  7),
+       {std::string("a\0b\x1A"
+                    "c",
+                    5)}},
   };
   for (const auto& [bytes, lines] : cases) {
     SCOPED_TRACE(bytes.toStdString());
@@ -103,7 +109,8 @@ TEST_F(DiskFilesTest, ReadsALargeFileLineByLine) {
   QByteArray bytes;
   expected.push_back(std::string(65535, 'x'));  // its CR ends a 64 KiB chunk
   for (int i = 0; expected.size() < 120000; ++i) {
-    std::string line = "NAME_" + std::to_string(i) + "=" + std::string(static_cast<std::size_t>(i % 97), 'v');
+    std::string line =
+        "NAME_" + std::to_string(i) + "=" + std::string(static_cast<std::size_t>(i % 97), 'v');
     if (i % 1000 == 7) line += "\r";
     if (i % 1000 == 8) line += "\n";
     expected.push_back(line);
@@ -114,8 +121,8 @@ TEST_F(DiskFilesTest, ReadsALargeFileLineByLine) {
   timer.start();
   const auto lines = Lines(bytes);
   const qint64 ms = timer.elapsed();
-  std::printf("%zu lines, %lld bytes read in %lld ms\n", lines.size(), static_cast<long long>(bytes.size()),
-              static_cast<long long>(ms));
+  std::printf("%zu lines, %lld bytes read in %lld ms\n", lines.size(),
+              static_cast<long long>(bytes.size()), static_cast<long long>(ms));
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected);
   EXPECT_LT(ms, 2000);
@@ -158,9 +165,8 @@ TEST_F(DiskFilesTest, AClosedOrUnknownHandleIsABadFileNumber) {
   files.Close(file);
   std::uint8_t byte[1] = {};
   const std::vector<std::function<void()>> calls = {
-      [&] { files.Put(file, byte); },      [&] { files.Get(file, byte); },
-      [&] { files.Lof(file); },            [&] { files.Eof(file); },
-      [&] { files.LineInput(file); },      [&] { files.Close(file); },
+      [&] { files.Put(file, byte); }, [&] { files.Get(file, byte); }, [&] { files.Lof(file); },
+      [&] { files.Eof(file); },       [&] { files.LineInput(file); }, [&] { files.Close(file); },
       [&] { files.Lof(12345); },
   };
   for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), 52);
@@ -173,12 +179,14 @@ TEST_F(DiskFilesTest, PathsUseTheDriveRootAndTheAnsiCodePage) {
   EXPECT_EQ(files.NativePath(u"a\\b.txt"), "a/b.txt");
   // A folder's own path, as the templates lookup gives it, is not moved.
   EXPECT_EQ(files.NativePath(u"/home/u\\API_235.tmp"), "/home/u/API_235.tmp");
-  EXPECT_EQ(files.NativePath(u"\\Mod\u00E8les"), top + "/Mod\xC3\xA8les");
-  EXPECT_EQ(files.NativePath(u"\\\u6A21\u677F"), top + "/??");
+  // Texts of paths are the file system's bytes, one character each.
+  EXPECT_EQ(files.NativePath(u"\\Mod\u00C3\u00A8les"), top + "/Mod\xC3\xA8les");
+  EXPECT_EQ(files.NativePath(u"\\\u00E6\u00A8\u00A1\u00E6\u009D\u00BF"), top + "/\u6A21\u677F");
+  EXPECT_EQ(files.NativePath(u"\\\u6A21"), top + "/?") << "no byte stands for this character";
   EXPECT_EQ(DiskFiles("/").NativePath(u"\\API_235.tmp"), "/API_235.tmp");
 
   ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("Mod\u00E8les")));
-  const auto file = files.OpenForWrite(u"\\Mod\u00E8les\\w.txt");
+  const auto file = files.OpenForWrite(u"\\Mod\u00C3\u00A8les\\w.txt");
   files.Close(file);
   EXPECT_TRUE(QFile::exists(At("Mod\xC3\xA8les/w.txt")));
 }
@@ -299,28 +307,32 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
 }
 
 // The start-up's way through the real services: the templates folder named in
-// French, the table written there, read back twice and deleted.
+// French or in Chinese, the table written there, read back twice and deleted.
 TEST_F(UserFoldersTest, TheTableMakesTheTripThroughTheRealServices) {
-  NameTemplates("Mod\xC3\xA8les");
-  EmbeddedResources resources;
-  DiskFiles files;
+  for (const char* folder : {"Mod\xC3\xA8les", "\xE6\xA8\xA1\xE6\x9D\xBF"}) {
+    SCOPED_TRACE(folder);
+    NameTemplates(folder);
+    EmbeddedResources resources;
+    DiskFiles files;
 
-  const std::u16string path = Module2::GetWorkFilePath(folders);
-  EXPECT_EQ(path, ToU16(QString::fromStdString(Templates("Mod\xC3\xA8les"))) + u"\\API_235.tmp");
-  Module2::WriteResToFile(resources, files, path, resources::kTableResourceId, resources::kTableTextLength);
+    const std::u16string path = Module2::GetWorkFilePath(folders);
+    EXPECT_EQ(path, database::AnsiToText(Templates(folder)) + u"\\API_235.tmp");
+    Module2::WriteResToFile(resources, files, path, resources::kTableResourceId,
+                            resources::kTableTextLength);
 
-  const QString native = QString::fromStdString(Templates("Mod\xC3\xA8les/API_235.tmp"));
-  QFile source(QStringLiteral(QORVANE_SOURCE_DIR "/resources/constants.txt"));
-  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-  const QByteArray table = source.readAll();
-  EXPECT_EQ(ReadNative(native), table);
+    const QString native = QString::fromStdString(Templates(folder) + "/API_235.tmp");
+    QFile source(QStringLiteral(QORVANE_SOURCE_DIR "/resources/constants.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray table = source.readAll();
+    EXPECT_EQ(ReadNative(native), table);
 
-  EXPECT_EQ(database::ReadWholeFile(files, path), ToU16(QString::fromLatin1(table)));
-  int names = 0;
-  database::ReadNames(files, path, [&](std::u16string_view) { ++names; });
-  EXPECT_EQ(names, table.count("\r\n"));
-  EXPECT_TRUE(files.DeleteFileA(path));
-  EXPECT_FALSE(QFile::exists(native));
+    EXPECT_EQ(database::ReadWholeFile(files, path), ToU16(QString::fromLatin1(table)));
+    int names = 0;
+    database::ReadNames(files, path, [&](std::u16string_view) { ++names; });
+    EXPECT_EQ(names, table.count("\r\n"));
+    EXPECT_TRUE(files.DeleteFileA(path));
+    EXPECT_FALSE(QFile::exists(native));
+  }
 }
 
 TEST(EmbeddedResourcesTest, TheTableIsStoredWithItsAlignment) {
@@ -374,7 +386,8 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   poll.start(10);
 
   ModalMessageBoxes boxes;
-  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", vbOKOnly + vbExclamation, u"\u9519\u8BEF"), vbOK);
+  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", vbOKOnly + vbExclamation, u"\u9519\u8BEF"),
+            vbOK);
   ASSERT_TRUE(found);
   EXPECT_EQ(seen.text, QStringLiteral("下标越界"));
   EXPECT_EQ(seen.title, QStringLiteral("错误"));
@@ -401,7 +414,8 @@ class InstanceTest : public ::testing::Test {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
-    process->start(QStringLiteral(QORVANE_INSTANCE_PROBE), hold ? QStringList{QStringLiteral("hold")} : QStringList{});
+    process->start(QStringLiteral(QORVANE_INSTANCE_PROBE),
+                   hold ? QStringList{QStringLiteral("hold")} : QStringList{});
     running.push_back(std::move(process));
     return *running.back();
   }
@@ -412,7 +426,10 @@ class InstanceTest : public ::testing::Test {
     return QString::fromUtf8(process.readLine()).trimmed();
   }
   static QString Expected(int prev) {
-    return QStringLiteral("%1 %2.%3 Qorvane").arg(prev).arg(QORVANE_VERSION_MAJOR).arg(QORVANE_VERSION_MINOR);
+    return QStringLiteral("%1 %2.%3 Qorvane")
+        .arg(prev)
+        .arg(QORVANE_VERSION_MAJOR)
+        .arg(QORVANE_VERSION_MINOR);
   }
 };
 
