@@ -95,6 +95,9 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   // Asks the current window procedure for the tracking limits, proposing
   // what the system would, and applies its answer to the inner size.
   void ApplyTrackingLimits() {
+    // The platform window first: it knows the frame, where the platform can
+    // tell before the window is on screen.
+    if (!testAttribute(Qt::WA_WState_Created)) create();
     win32::MINMAXINFO info{};
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
     info.ptMaxSize = {available.width(), available.height()};

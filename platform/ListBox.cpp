@@ -75,7 +75,11 @@ void ListBox::AddItem(std::u16string_view text) { model_->Append(ToQString(text)
 
 void ListBox::RemoveItem(int index) {
   if (index < 0 || index >= ListCount()) throw errors::Raise(errors::kInvalidProcedureCall);
+  const bool wasSelected = ListIndex() == index;
   model_->Remove(index);
+  // The view would hand the selection on to a neighbour; a removed selected
+  // entry leaves none.
+  if (wasSelected) static_cast<QListView*>(widget())->selectionModel()->clear();
 }
 
 void ListBox::Clear() { model_->RemoveAll(); }
