@@ -150,8 +150,9 @@ TEST(Buttons, OptionButtonsInOneContainerExcludeEachOther) {
   EXPECT_FALSE(option1.Value());
   EXPECT_FALSE(option2.Value());
   QTest::mouseClick(Find<QRadioButton>(form, "Option1"), Qt::LeftButton);
-  EXPECT_TRUE(option1.Value()) << "still exclusive after being cleared by code";
-  EXPECT_FALSE(option2.Value());
+  QTest::mouseClick(Find<QRadioButton>(form, "Option2"), Qt::LeftButton);
+  EXPECT_FALSE(option1.Value()) << "still exclusive after being cleared by code";
+  EXPECT_TRUE(option2.Value());
 }
 
 TEST(Buttons, CommandButtonClickRaisesClick) {
@@ -185,6 +186,7 @@ TEST(TextBox, ChangeFiresForTypedAndCodedText) {
   QTest::keyClick(Find<QLineEdit>(form, "Text1"), Qt::Key_Backspace);
   EXPECT_EQ(searchChanges, 6);
   search.SetText(u"WM_USER");
+  search.SetText(u"WM_USER");  // the same text is no change
   EXPECT_EQ(searchChanges, 7);
   EXPECT_EQ(search.Text(), u"WM_USER");
   search.SetText(u"");
@@ -192,6 +194,7 @@ TEST(TextBox, ChangeFiresForTypedAndCodedText) {
 
   QTest::keyClicks(Find<QPlainTextEdit>(form, "Notes"), QStringLiteral("ab"));
   EXPECT_EQ(notesChanges, 2);
+  notes.SetText(u"Private Const A = 1\r\nPrivate Const B = 2");
   notes.SetText(u"Private Const A = 1\r\nPrivate Const B = 2");
   EXPECT_EQ(notesChanges, 3);
   EXPECT_EQ(notes.Text(), u"Private Const A = 1\r\nPrivate Const B = 2");
