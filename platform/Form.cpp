@@ -160,8 +160,9 @@ void Form::SetIcon(std::u16string_view resource) {
   QIcon icon;
   icon.addFile(path);
   const QFileInfo file(path);
-  const QStringList renderings = QDir(file.path()).entryList(
-      {file.completeBaseName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+  const QStringList renderings =
+      QDir(file.path())
+          .entryList({file.completeBaseName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
   for (const QString& rendering : renderings) icon.addFile(file.path() + u'/' + rendering);
   if (icon.isNull()) throw errors::Raise(errors::kResourceNotFound);
   window_->setWindowIcon(icon);

@@ -58,9 +58,15 @@ class PictureBox::Surface final : public QWidget {
     }
   }
 
-  void mousePressEvent(QMouseEvent* event) override { Report(owner_.MouseDown, event, event->button()); }
-  void mouseMoveEvent(QMouseEvent* event) override { Report(owner_.MouseMove, event, event->buttons()); }
-  void mouseReleaseEvent(QMouseEvent* event) override { Report(owner_.MouseUp, event, event->button()); }
+  void mousePressEvent(QMouseEvent* event) override {
+    Report(owner_.MouseDown, event, event->button());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    Report(owner_.MouseMove, event, event->buttons());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    Report(owner_.MouseUp, event, event->button());
+  }
 
  private:
   void Report(const MouseHandler& handler, const QMouseEvent* event, Qt::MouseButtons buttons) {
@@ -95,8 +101,8 @@ void PictureBox::SetDrawWidth(int pixels) {
 int PictureBox::DrawWidth() const { return surface_->drawWidth; }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2) {
-  surface_->lines.push_back({QPointF(x1, y1) / kTwipsPerPixel, QPointF(x2, y2) / kTwipsPerPixel,
-                             surface_->drawWidth});
+  surface_->lines.push_back(
+      {QPointF(x1, y1) / kTwipsPerPixel, QPointF(x2, y2) / kTwipsPerPixel, surface_->drawWidth});
   surface_->update();
 }
 

@@ -38,12 +38,13 @@ TextBox::TextBox(Container& container, std::u16string name, Style style)
   // The document signals more than changes of the text (layout, formats);
   // only a text that differs from the last one counts.
   auto* edit = static_cast<QPlainTextEdit*>(widget());
-  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit, last = QString()]() mutable {
-    QString now = edit->toPlainText();
-    if (now == last) return;
-    last = std::move(now);
-    if (Change) Change();
-  });
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                   [this, edit, last = QString()]() mutable {
+                     QString now = edit->toPlainText();
+                     if (now == last) return;
+                     last = std::move(now);
+                     if (Change) Change();
+                   });
 }
 
 // A multi-line box keeps its lines apart with LF; its Text uses CR LF, as

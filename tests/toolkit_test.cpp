@@ -203,7 +203,8 @@ TEST(TextBox, ChangeFiresForTypedAndCodedText) {
 
 TEST(TextBox, ReadOnlyDefinitionBoxIgnoresTyping) {
   Form form(u"Form1");
-  TextBox definition(form, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true});
+  TextBox definition(form, u"Text2",
+                     {.multiLine = true, .verticalScrollBar = true, .readOnly = true});
   definition.Move(120, 240, 5175, 1575);
   form.Show();
   int changes = 0;
@@ -289,8 +290,8 @@ TEST_F(ListBoxTest, Holds32767Entries) {
   EXPECT_EQ(list.ListCount(), 32767);
   EXPECT_EQ(list.List(32766), u"CONSTANT_" + std::u16string(1, u'A' + 32766 % 26));
   list.SetListIndex(32766);
-  EXPECT_TRUE(View()->viewport()->rect().intersects(
-      View()->visualRect(View()->model()->index(32766, 0))))
+  EXPECT_TRUE(
+      View()->viewport()->rect().intersects(View()->visualRect(View()->model()->index(32766, 0))))
       << "the selected last entry is scrolled into view";
 }
 
@@ -346,14 +347,10 @@ TEST_F(PictureBoxTest, MouseEventsReportButtonShiftAndTwips) {
   QTest::mouseClick(Surface(), Qt::MiddleButton, {}, QPoint(1, 1));
 
   const std::vector<Event> expected = {
-      {'D', vbLeftButton, 1, 30, 150},
-      {'M', vbLeftButton, 0, 60, 315},
-      {'D', vbRightButton, 2, 60, 315},
-      {'M', vbLeftButton | vbRightButton, 0, -45, 450},
-      {'U', vbRightButton, 0, -45, 450},
-      {'U', vbLeftButton, 4, -45, 450},
-      {'D', vbMiddleButton, 0, 15, 15},
-      {'U', vbMiddleButton, 0, 15, 15},
+      {'D', vbLeftButton, 1, 30, 150},   {'M', vbLeftButton, 0, 60, 315},
+      {'D', vbRightButton, 2, 60, 315},  {'M', vbLeftButton | vbRightButton, 0, -45, 450},
+      {'U', vbRightButton, 0, -45, 450}, {'U', vbLeftButton, 4, -45, 450},
+      {'D', vbMiddleButton, 0, 15, 15},  {'U', vbMiddleButton, 0, 15, 15},
   };
   ASSERT_EQ(events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -474,7 +471,8 @@ w32::MINMAXINFO proposed{};
 std::vector<std::vector<std::intptr_t>> received;
 
 // Limits the window as the program's hook does and passes the rest on.
-w32::LRESULT MinimumSizeHook(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wParam, w32::LPARAM lParam) {
+w32::LRESULT MinimumSizeHook(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wParam,
+                             w32::LPARAM lParam) {
   if (msg == w32::WM_GETMINMAXINFO) {
     w32::MINMAXINFO info;
     w32::RtlMoveMemory(&info, reinterpret_cast<const void*>(lParam), sizeof info);
@@ -580,7 +578,8 @@ TEST_F(Win32Test, HookAnsweringMinMaxInfoLimitsTheWindow) {
 TEST_F(Win32Test, HookInstalledBeforeShowLimitsTheFirstDisplay) {
   Form hidden(u"Form2");
   hidden.SetClientSize(6000, 4500);  // 400 x 300 pixels
-  savedProc = w32::SetWindowLongA(hidden.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&MinimumSizeHook));
+  savedProc =
+      w32::SetWindowLongA(hidden.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&MinimumSizeHook));
   hidden.Show();
   const QWidget* window = Window(hidden);
   const QSize frame = window->frameGeometry().size() - window->size();
@@ -589,7 +588,8 @@ TEST_F(Win32Test, HookInstalledBeforeShowLimitsTheFirstDisplay) {
 }
 
 TEST_F(Win32Test, OtherMessagesPassThroughUnchangedWithTheirResult) {
-  const w32::LONG own = w32::SetWindowLongA(form.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&Recorder));
+  const w32::LONG own =
+      w32::SetWindowLongA(form.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&Recorder));
   savedProc = w32::SetWindowLongA(form.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&PassThrough));
   ASSERT_EQ(savedProc, w32::AddressOf(&Recorder));
   received.clear();
