@@ -25,7 +25,13 @@ Control::Control(Container& container, QWidget* widget, std::u16string name)
   widget_->show();
 }
 
-Control::~Control() { delete guard_->widget.data(); }
+Control::~Control() {
+  // The handlers that the widget's signals reach are gone with the control.
+  if (QWidget* widget = guard_->widget.data()) {
+    QObject::disconnect(widget, nullptr, nullptr, nullptr);
+    delete widget;
+  }
+}
 
 bool Control::Alive() const { return !guard_->widget.isNull(); }
 

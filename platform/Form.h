@@ -22,10 +22,13 @@ class Form final : public Container {
 
   void SetCaption(std::u16string_view caption);
   std::u16string Caption() const;
-  // An image of resources/ by file name, e.g. u"qorvane.svg".
+  // An image of resources/ by file name, e.g. u"qorvane.svg", together with
+  // its fixed-size renderings beside it ("qorvane-32.png"). A missing image
+  // raises RuntimeError 326.
   void SetIcon(std::u16string_view resource);
 
-  // The inner size, in twips; the design size before the first Show.
+  // The inner size, in twips; the design size before the first Show. Kept
+  // within the tracking limits; a negative size raises RuntimeError 380.
   void SetClientSize(int widthTwips, int heightTwips);
   int ScaleWidth() const;
   int ScaleHeight() const;
@@ -40,6 +43,7 @@ class Form final : public Container {
   void Close();
 
   // Raised after every change of the inner size and of the minimised state.
+  // Event handlers run inside Qt's event dispatch and must not throw.
   std::function<void()> Resize;
   // Raised when the window is closed, before it goes away.
   std::function<void()> Unload;

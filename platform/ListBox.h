@@ -24,6 +24,8 @@ class ListBox final : public Control {
   std::u16string List(int index) const;
   // The selected entry, or -1.
   int ListIndex() const;
+  // Selects the entry and scrolls it into view; -1 selects none. Any other
+  // index outside the list raises RuntimeError 380.
   void SetListIndex(int index);
 
  private:

@@ -22,10 +22,11 @@ class PictureBox final : public Control {
   ~PictureBox() override;
 
   // The mouse cursor over the box: an image of resources/ by file name, with
-  // its hot spot at the centre.
+  // its hot spot at the centre. A missing image raises RuntimeError 326.
   void SetMouseIcon(std::u16string_view resource);
 
-  // The width, in pixels, of the lines drawn from now on.
+  // The width, in pixels, of the lines drawn from now on; less than 1 raises
+  // RuntimeError 380.
   void SetDrawWidth(int pixels);
   int DrawWidth() const;
   // A black line between two points, in twips within the box.

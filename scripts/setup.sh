@@ -5,8 +5,8 @@ set -euo pipefail
 
 declare -A wanted=(
   [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
-  [run]="xvfb xauth x11-utils imagemagick fonts-wqy-microhei"
-  [test]="fonts-wqy-microhei"
+  [run]="xvfb xauth x11-utils imagemagick fonts-wqy-microhei libqt6svg6"
+  [test]="fonts-wqy-microhei libqt6svg6"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
 )
 

@@ -1,0 +1,18 @@
+#include "platform/CommandButton.h"
+
+#include <QPushButton>
+
+#include "platform/Twips.h"
+
+namespace qorvane::platform {
+
+CommandButton::CommandButton(Container& container, std::u16string name, std::u16string_view caption)
+    : Control(container, new QPushButton, std::move(name)) {
+  auto* button = static_cast<QPushButton*>(widget());
+  button->setText(ToQString(caption));
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
+    if (Click) Click();
+  });
+}
+
+}  // namespace qorvane::platform

@@ -1,0 +1,69 @@
+#include "platform/TextBox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/Twips.h"
+
+namespace qorvane::platform {
+namespace {
+
+QWidget* MakeEditor(const TextBox::Style& style) {
+  if (!style.multiLine) {
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(style.readOnly);
+    return edit;
+  }
+  auto* edit = new QPlainTextEdit;
+  edit->setReadOnly(style.readOnly);
+  // Without a horizontal scroll bar, long lines wrap at the box's width.
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(style.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAlwaysOff);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  return edit;
+}
+
+}  // namespace
+
+TextBox::TextBox(Container& container, std::u16string name, Style style)
+    : Control(container, MakeEditor(style), std::move(name)), style_(style) {
+  if (!style_.multiLine) {
+    auto* edit = static_cast<QLineEdit*>(widget());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+      if (Change) Change();
+    });
+    return;
+  }
+  // The document signals more than changes of the text (layout, formats);
+  // only a text that differs from the last one counts.
+  auto* edit = static_cast<QPlainTextEdit*>(widget());
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                   [this, edit, last = QString()]() mutable {
+                     QString now = edit->toPlainText();
+                     if (now == last) return;
+                     last = std::move(now);
+                     if (Change) Change();
+                   });
+}
+
+// A multi-line box keeps its lines apart with LF; its Text uses CR LF, as
+// the rest of the program does.
+std::u16string TextBox::Text() const {
+  if (!style_.multiLine) return ToU16(static_cast<QLineEdit*>(widget())->text());
+  QString text = static_cast<QPlainTextEdit*>(widget())->toPlainText();
+  text.replace(u'\n', QStringLiteral("\r\n"));
+  return ToU16(text);
+}
+
+void TextBox::SetText(std::u16string_view text) {
+  if (!style_.multiLine) {
+    static_cast<QLineEdit*>(widget())->setText(ToQString(text));
+    return;
+  }
+  QString lines = ToQString(text);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  static_cast<QPlainTextEdit*>(widget())->setPlainText(lines);
+}
+
+}  // namespace qorvane::platform
