@@ -6,4 +6,4 @@ dir=${QORVANE_BUILD_DIR:-build}
 if [[ ! -f "$dir/build.ninja" ]]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$dir"
+cmake --build "$dir" -j "$(nproc)"
