@@ -78,7 +78,8 @@ TEST_F(Browsing, ClickingANameFillsTheSearchBoxAndDefinition) {
 TEST_F(Browsing, EmptyingTheBoxOrTypingNoNameChangesNothing) {
   Type("wm_u");
   ASSERT_EQ(Selected(), u"WM_USER");
-  for (int i = 0; i < 4; ++i) QTest::keyClick(search, Qt::Key_Backspace);
+  QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(search, Qt::Key_Backspace);
   EXPECT_TRUE(search->text().isEmpty());
   EXPECT_EQ(Selected(), u"WM_USER");
   EXPECT_EQ(form->Text2.Text(), u"WM_USER = &H400");

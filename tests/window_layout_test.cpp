@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cmath>
 #include <map>
-#include <tuple>
+#include <algorithm>
 
 #include "support/WindowHarness.h"
 #include "window/hook/Module1.h"
@@ -131,7 +131,7 @@ TEST_F(Layout, DragEndingAtTheDesignPositionLaysOutBothFrames) {
   ASSERT_EQ(form->lblSpt.Left(), 4450);
   EXPECT_EQ(form->Frame1.Width(), 4300);
   EXPECT_EQ(form->Frame2.Left(), 4550);
-  EXPECT_EQ(form->Frame2.Width(), 10185 - 4550 - 150);
+  EXPECT_EQ(form->Frame2.Width(), form->Me.ScaleWidth() - 4550 - 150);
   EXPECT_EQ(form->LV1.Width(), 4050);
   EXPECT_EQ(form->Text1.Width(), 4050);
   EXPECT_EQ(form->LV1.ColumnHeaderWidth(0), 3700);
@@ -146,7 +146,7 @@ TEST_F(Layout, DragStopsAtTheLastPositionInsideEitherLimit) {
   EXPECT_EQ(form->lblSpt.Left(), 1510) << "1500 twips or less is refused";
   const int from = bar->x() + 2;
   Drag(from, window->width() - 1);
-  EXPECT_EQ(form->lblSpt.Left(), 1510 + 15 * ((10185 - 1500 - 1510 - 1) / 15))
+  EXPECT_EQ(form->lblSpt.Left(), 1510 + 15 * ((form->Me.ScaleWidth() - 1500 - 1510 - 1) / 15))
       << "within 1500 twips of the right edge is refused";
   EXPECT_LT(form->lblSpt.Left(), form->Me.ScaleWidth() - 1500);
 }
@@ -179,14 +179,15 @@ TEST_F(Layout, RightButtonNeitherMovesNorDraws) {
 }
 
 TEST_F(Layout, ResizeLaysOutHeightsAndTheRightFrame) {
-  // Window inner size in pixels -> the inner size in twips the rules work from.
-  const std::tuple<int, int, int, int> sizes[] = {
-      {679, 427, 10185, 6405}, {800, 600, 12000, 9000}, {1500, 1000, 22500, 15000},
-      {687, 454, 10305, 6810}, {300, 200, 10305, 6810},  // held at the minimum size
-  };
-  for (const auto& [w, h, sw, sh] : sizes) {
-    SCOPED_TRACE(::testing::Message() << w << " x " << h);
-    ResizeTo(w, h);
+  // The window's frame counts towards its minimum outer size of 687 x 454.
+  const QSize frame = window->frameGeometry().size() - window->size();
+  const QSize smallest = QSize(687, 454) - frame;
+  const QSize sizes[] = {{679, 427}, {800, 600}, {1500, 1000}, {687, 454}, {300, 200}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+    ResizeTo(size.width(), size.height());
+    const int sw = std::max(size.width(), smallest.width()) * 15;
+    const int sh = std::max(size.height(), smallest.height()) * 15;
     ASSERT_EQ(form->Me.ScaleWidth(), sw);
     ASSERT_EQ(form->Me.ScaleHeight(), sh);
     const int frameHeight = sh - 375 - 100;
