@@ -17,7 +17,7 @@ namespace qorvane::definition {
 bool IsNumericText(std::u16string_view value);
 
 // The number written before the first "," of a value that passes
-// IsNumericText, as the nearest double (NaN for any other value).
+// IsNumericText, as the nearest double; NaN when that part is not a number.
 double LeadingValue(std::u16string_view value);
 
 // x rounded to the nearest integer (halves to even), as a 32-bit
