@@ -17,11 +17,12 @@ namespace qorvane::definition {
 bool IsNumericText(std::u16string_view value);
 
 // The number written before the first "," of a value that passes
-// IsNumericText, as a double.
+// IsNumericText, as the nearest double; NaN when that part is not a number.
 double LeadingValue(std::u16string_view value);
 
 // x rounded to the nearest integer (halves to even), as a 32-bit
 // two's-complement value in upper-case hexadecimal without leading zeros.
+// Integers beyond 32 bits keep their low 32 bits; infinities and NaN give "0".
 std::u16string HexText(double x);
 
 // "NAME=VALUE" as "NAME = VALUE", the value rewritten as "&H..." (with "&"

@@ -1,0 +1,103 @@
+// Definition lookup through the index on the committed constant table: the
+// first, a middle, the last and a repeated name, and the cost of building the
+// index at start-up.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "definition/Definition.h"
+
+namespace {
+
+using qorvane::definition::DefinitionIndex;
+
+struct Table {
+  std::u16string text;
+  std::vector<std::u16string_view> names;  // in table order
+  std::u16string_view repeated;            // the first name that stands on two lines
+};
+
+const Table& LoadTable() {
+  static const Table table = [] {
+    Table t;
+    std::ifstream file(QORVANE_SOURCE_DIR "/resources/constants.txt", std::ios::binary);
+    if (!file) {
+      std::cerr << "cannot open the constant table\n";
+      std::exit(1);
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    t.text.assign(bytes.begin(), bytes.end());
+    for (char16_t& c : t.text) c &= 0xFF;  // one character per byte, as loaded
+    const std::u16string_view all(t.text);
+    std::unordered_set<std::u16string_view> seen;
+    for (std::size_t pos = 0; pos < all.size();) {
+      std::size_t end = all.find(u"\r\n", pos);
+      if (end == std::u16string_view::npos) end = all.size();
+      const std::u16string_view line = all.substr(pos, end - pos);
+      const std::u16string_view name = line.substr(0, line.find(u'='));
+      t.names.push_back(name);
+      if (!seen.insert(name).second && t.repeated.empty()) t.repeated = name;
+      pos = end + 2;
+    }
+    if (t.names.empty() || t.repeated.empty()) {
+      std::cerr << "the constant table needs lines and a repeated name\n";
+      std::exit(1);
+    }
+    return t;
+  }();
+  return table;
+}
+
+void Lookup(benchmark::State& state, std::u16string_view name) {
+  const DefinitionIndex index(LoadTable().text);
+  for (auto _ : state) {
+    std::u16string result = index.GetFullAPI(name);
+    benchmark::DoNotOptimize(result);
+  }
+  if (index.GetFullAPI(name).empty()) state.SkipWithError("name not found");
+}
+
+void BM_GetFullAPI_First(benchmark::State& state) { Lookup(state, LoadTable().names.front()); }
+void BM_GetFullAPI_Middle(benchmark::State& state) {
+  Lookup(state, LoadTable().names[LoadTable().names.size() / 2]);
+}
+void BM_GetFullAPI_Last(benchmark::State& state) { Lookup(state, LoadTable().names.back()); }
+void BM_GetFullAPI_Repeated(benchmark::State& state) { Lookup(state, LoadTable().repeated); }
+
+void BM_IndexBuild(benchmark::State& state) {
+  const std::u16string& text = LoadTable().text;
+  for (auto _ : state) {
+    DefinitionIndex index(text);
+    benchmark::DoNotOptimize(index);
+  }
+  state.counters["chars"] = static_cast<double>(text.size());
+  state.counters["lines"] = static_cast<double>(LoadTable().names.size());
+}
+
+// The scan the index replaces, for comparison.
+void BM_ScanDefinitionLine_Last(benchmark::State& state) {
+  const Table& table = LoadTable();
+  for (auto _ : state) {
+    std::u16string_view line =
+        qorvane::definition::ScanDefinitionLine(table.text, table.names.back());
+    benchmark::DoNotOptimize(line);
+  }
+}
+
+BENCHMARK(BM_GetFullAPI_First);
+BENCHMARK(BM_GetFullAPI_Middle);
+BENCHMARK(BM_GetFullAPI_Last);
+BENCHMARK(BM_GetFullAPI_Repeated);
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanDefinitionLine_Last)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

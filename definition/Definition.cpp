@@ -1,0 +1,326 @@
+#include "definition/Definition.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace qorvane::definition {
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+  while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+  return s;
+}
+
+// Digits with single "," between them; returns the position after them.
+std::size_t SkipGroupedDigits(std::u16string_view s, std::size_t i) {
+  while (i < s.size() && IsDigit(s[i])) {
+    ++i;
+    if (i + 1 < s.size() && s[i] == u',' && IsDigit(s[i + 1])) ++i;
+  }
+  return i;
+}
+
+std::size_t SkipDigits(std::u16string_view s, std::size_t i) {
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  return i;
+}
+
+// from_chars leaves the value alone when it is out of range, where strtod
+// gives a signed infinity for an overflow and a signed zero for an underflow.
+// Which one it is follows from the decimal exponent of the first significant
+// digit. ascii is an unsigned, non-zero number that from_chars took in full.
+double OutOfRange(std::string_view ascii, bool negative) {
+  const std::size_t e = std::min(ascii.find_first_of("eE"), ascii.size());
+  const std::string_view mantissa = ascii.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  long long exponent = first < point ? static_cast<long long>(point - first - 1)
+                                     : -static_cast<long long>(first - point);
+  if (e < ascii.size()) {
+    std::string_view digits = ascii.substr(e + 1);
+    const bool negativeExponent = digits.front() == '-';
+    if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+    long long written = 0;
+    for (const char d : digits) {
+      if (written < 1'000'000'000'000LL) written = written * 10 + (d - '0');
+    }
+    exponent += negativeExponent ? -written : written;
+  }
+  const double result = exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -result : result;
+}
+
+}  // namespace
+
+bool IsNumericText(std::u16string_view value) {
+  const std::u16string_view s = TrimBlanks(value);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+  if (i < s.size() && IsDigit(s[i])) {
+    i = SkipGroupedDigits(s, i);
+    if (i < s.size() && s[i] == u'.') i = SkipDigits(s, i + 1);
+  } else if (i + 1 < s.size() && s[i] == u'.' && IsDigit(s[i + 1])) {
+    i = SkipDigits(s, i + 1);
+  } else {
+    return false;
+  }
+  if (i < s.size() && (s[i] == u'E' || s[i] == u'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    if (i >= s.size() || !IsDigit(s[i])) return false;
+    i = SkipDigits(s, i);
+  }
+  return i == s.size();
+}
+
+double LeadingValue(std::u16string_view value) {
+  std::u16string_view s = TrimBlanks(value);
+  s = s.substr(0, s.find(u','));
+  bool negative = false;
+  if (!s.empty() && (s.front() == u'+' || s.front() == u'-')) {
+    negative = s.front() == u'-';
+    s.remove_prefix(1);
+  }
+  // Only ASCII can form a number; anything else stops the conversion.
+  std::string ascii(s.size(), '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    ascii[i] = s[i] < 0x80 ? static_cast<char>(s[i]) : '\x7f';
+  }
+  double x = 0.0;
+  const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), x);
+  if (ec == std::errc::invalid_argument || end != ascii.data() + ascii.size()) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (ec == std::errc::result_out_of_range) return OutOfRange(ascii, negative);
+  return negative ? -x : x;
+}
+
+std::u16string HexText(double x) {
+  double rounded = std::floor(x);
+  const double fraction = x - rounded;  // exact: floor(x) and x share their high bits
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+  // Reduce to the low 32 bits so that any finite value maps onto the
+  // two's-complement range; a value from rendering already lies in it.
+  std::uint32_t bits = 0;
+  if (std::isfinite(rounded)) {
+    double low = std::fmod(rounded, 4294967296.0);
+    if (low < 0) low += 4294967296.0;
+    bits = static_cast<std::uint32_t>(low);
+  }
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  char16_t buffer[8];
+  std::size_t n = 0;
+  do {
+    buffer[n++] = kDigits[bits & 0xF];
+    bits >>= 4;
+  } while (bits != 0);
+  std::u16string hex(n, u'0');
+  for (std::size_t i = 0; i < n; ++i) hex[i] = buffer[n - 1 - i];
+  return hex;
+}
+
+std::u16string RenderLine(std::u16string_view line) {
+  const std::size_t eq = line.find(u'=');
+  if (eq == std::u16string_view::npos) return std::u16string(line);
+  const std::u16string_view name = line.substr(0, eq);
+  const std::u16string_view value = line.substr(eq + 1);
+
+  std::u16string result;
+  result.reserve(line.size() + 16);
+  result.append(name).append(u" = ");
+  if (IsNumericText(value)) {
+    const double x = LeadingValue(value);
+    if (x != 0 && x > -2147483648.0 && x < 2147483647.0) {
+      result.append(u"&H").append(HexText(x));
+      if (x > 32767 || x < -32768) result.push_back(u'&');
+      return result;
+    }
+  }
+  result.append(value);
+  return result;
+}
+
+std::u16string_view ScanDefinitionLine(std::u16string_view allApi, std::u16string_view name) {
+  std::u16string needle(name);
+  needle.push_back(u'=');
+  for (std::size_t at = allApi.find(needle); at != std::u16string_view::npos;
+       at = allApi.find(needle, at + 1)) {
+    if (at == 0 || (at >= 2 && allApi[at - 2] == u'\r' && allApi[at - 1] == u'\n')) {
+      const std::size_t end = allApi.find(u"\r\n", at);
+      return allApi.substr(at, end == std::u16string_view::npos ? end : end - at);
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// Names are hashed eight 16-bit units at a time; the two words of a block are
+// mixed independently so that only one multiply stands on the chain per block.
+std::uint64_t HashName(const char16_t* p, std::size_t n) {
+  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL;
+  constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4FULL;
+  constexpr std::uint64_t k3 = 0x165667B19E3779F9ULL;
+  std::uint64_t h = n * k1;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    h = (h ^ (a * k1) ^ std::rotl(b * k2, 32)) * k3;
+  }
+  if (n >= 4) {
+    std::uint64_t a;
+    std::memcpy(&a, p, sizeof a);
+    h = (h ^ (a * k1)) * k3;
+    p += 4;
+    n -= 4;
+  }
+  if (n > 0) {
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i) tail = (tail << 16) | p[i];
+    h = (h ^ (tail * k2)) * k3;
+  }
+  h ^= h >> 32;
+  h *= k1;
+  return h ^ (h >> 29);
+}
+
+// The lanes of the four units at p that hold CR, or "=" when asked for, as
+// their high bits: a word-wide test for a zero 16-bit lane after an XOR with
+// the wanted unit. Only the lowest marked lane is sure; a borrow can mark the
+// lanes above it.
+std::uint64_t StopLanes(const char16_t* p, bool equals) {
+  constexpr std::uint64_t kLanes = 0x0001000100010001ULL;
+  constexpr std::uint64_t kHighBits = 0x8000800080008000ULL;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t cr = word ^ (kLanes * u'\r');
+  std::uint64_t lanes = (cr - kLanes) & ~cr & kHighBits;
+  if (equals) {
+    const std::uint64_t eq = word ^ (kLanes * u'=');
+    lanes |= (eq - kLanes) & ~eq & kHighBits;
+  }
+  return lanes;
+}
+
+// The first "=" (when asked for) or CR LF at or after pos; size when none.
+// The line loop of the index build spends its time here.
+std::size_t FindStop(const char16_t* text, std::size_t pos, std::size_t size, bool equals) {
+  const auto stopsAt = [&](std::size_t at) {
+    return (equals && text[at] == u'=') ||
+           (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n');
+  };
+  while (pos + 4 <= size) {
+    const std::uint64_t lanes = StopLanes(text + pos, equals);
+    if (lanes == 0) {
+      pos += 4;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(lanes)) / 16;
+      if (stopsAt(at)) return at;
+      pos = at + 1;  // a CR without LF
+    } else {
+      for (const std::size_t block = pos + 4; pos < block; ++pos) {
+        if (stopsAt(pos)) return pos;
+      }
+    }
+  }
+  for (; pos < size; ++pos) {
+    if (stopsAt(pos)) return pos;
+  }
+  return size;
+}
+
+// The scan looks for name + "=" at a line start; only a name without "=" and
+// without CR LF is bound to match a whole line's name, so only those go
+// through the index.
+bool IndexCanAnswer(std::u16string_view name) {
+  return name.find(u'=') == std::u16string_view::npos &&
+         name.find(u"\r\n") == std::u16string_view::npos;
+}
+
+}  // namespace
+
+DefinitionIndex::DefinitionIndex(std::u16string_view allApi) : text_(allApi) {
+  if (allApi.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("definition text too long to index");
+  }
+  const char16_t* const text = allApi.data();
+  const std::size_t size = allApi.size();
+
+  // One pass over the text collects each line's name; the table is sized from
+  // their count afterwards.
+  struct Name {
+    std::uint64_t hash;
+    std::uint32_t start;
+    std::uint32_t length;
+  };
+  std::vector<Name> names;
+  names.reserve(size / 32 + 1);
+  for (std::size_t pos = 0; pos < size; pos += 2) {  // past CR LF, or past the end
+    const std::size_t start = pos;
+    // The name ends at the line's first "=", unless CR LF comes first.
+    pos = FindStop(text, pos, size, true);
+    if (pos == size || text[pos] != u'=') continue;
+    const std::size_t length = pos - start;
+    names.push_back({HashName(text + start, length), static_cast<std::uint32_t>(start),
+                     static_cast<std::uint32_t>(length)});
+    pos = FindStop(text, pos + 1, size, false);
+  }
+
+  // Twice as many slots as names keeps the probe chains short.
+  std::size_t capacity = 16;
+  while (capacity < 2 * names.size()) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (const Name& name : names) {
+    for (std::size_t slot = name.hash & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t entry = slots_[slot];
+      if (entry == 0) {
+        slots_[slot] = name.start + 1;
+        break;
+      }
+      // The same name on a later line: the first one stays.
+      const std::size_t other = entry - 1;
+      if (other + name.length < size && text[other + name.length] == u'=' &&
+          allApi.substr(other, name.length) == allApi.substr(name.start, name.length)) {
+        break;
+      }
+    }
+  }
+}
+
+std::u16string_view DefinitionIndex::DefinitionLine(std::u16string_view name) const {
+  if (slots_.empty()) return {};
+  if (!IndexCanAnswer(name)) return ScanDefinitionLine(text_, name);
+  const char16_t* const text = text_.data();
+  const std::size_t size = text_.size();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = HashName(name.data(), name.size()) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = slots_[slot];
+    if (entry == 0) return {};
+    const std::size_t start = entry - 1;
+    if (start + name.size() < size && text[start + name.size()] == u'=' &&
+        text_.substr(start, name.size()) == name) {
+      return text_.substr(start, FindStop(text, start + name.size(), size, false) - start);
+    }
+  }
+}
+
+std::u16string DefinitionIndex::GetFullAPI(std::u16string_view name) const {
+  const std::u16string_view line = DefinitionLine(name);
+  return line.empty() ? std::u16string() : RenderLine(line);
+}
+
+}  // namespace qorvane::definition
