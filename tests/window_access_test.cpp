@@ -18,9 +18,9 @@ namespace {
 
 using testing::WindowHarness;
 
-const char* const kControls[] = {"lblSpt",  "SB1",     "Frame2", "Frame3", "Command3",
+const char* const kControls[] = {"lblSpt",   "SB1",      "Frame2",  "Frame3",  "Command3",
                                  "Command2", "Command1", "Option2", "Option1", "List2",
-                                 "Text2",    "Frame1",  "LV1",    "Text1"};
+                                 "Text2",    "Frame1",   "LV1",     "Text1"};
 
 class Access : public ::testing::Test {
  protected:
@@ -69,12 +69,11 @@ TEST_F(Access, CaptionedControlsAreNamedByTheirCaption) {
   const struct {
     const char* control;
     const char16_t* caption;
-  } cases[] = {{"Frame1", u"所有常量"}, {"Frame2", u"定义"},        {"Command1", u"复制"},
-               {"Command2", u"清除"},   {"Command3", u"删除"},      {"Option1", u"Private"},
+  } cases[] = {{"Frame1", u"所有常量"}, {"Frame2", u"定义"},   {"Command1", u"复制"},
+               {"Command2", u"清除"},   {"Command3", u"删除"}, {"Option1", u"Private"},
                {"Option2", u"Public"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Accessible(c.control, QAccessible::Name), QString::fromUtf16(c.caption))
-        << c.control;
+    EXPECT_EQ(Accessible(c.control, QAccessible::Name), QString::fromUtf16(c.caption)) << c.control;
   }
 }
 

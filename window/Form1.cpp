@@ -95,7 +95,8 @@ Form1::Form1(const Form1Environment& environment)
   LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击加入列表");
   Text1.SetAccessibleName(u"查找");
   Text1.SetAccessibleDescription(u"输入常量名称的开头，列表跳到第一个匹配的名称");
-  Me.SetTabOrder({&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
+  Me.SetTabOrder(
+      {&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
 
   Me.Resize = [this] { Form_Resize(); };
   Me.Unload = [this] { Form_Unload(); };
