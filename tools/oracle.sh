@@ -2,8 +2,9 @@
 # Checks every integer line of resources/constants.txt against the real
 # Windows-target compiler: each line becomes a static assertion
 #   _Static_assert((long long)(NAME) == VALUE, ...)
-# compiled (-fsyntax-only) after the same header group the generator read,
-# at the end of which the line holds. Reports how many lines were checked,
+# compiled (-fsyntax-only) where the macros are those in force at the end of
+# the header group the generator read (replayed from the group's final
+# definitions), with the types of a header of that group that parses as C. Reports how many lines were checked,
 # how many agree and how many could not be reached, and fails when a checked
 # line disagrees or fewer than 60,000 lines were checked.
 #
@@ -32,10 +33,11 @@ if ! cmp -s "$work/constants.txt" "$table"; then
   exit 1
 fi
 
-# One assertion file per group: the group's includes, a failing canary
+# One assertion file per group: the group's types and final macros, a failing canary
 # (proof that assertion failures are seen), then one assertion per line.
 tr -d '\r' <"$table" | awk -F'\t' -v work="$work" -v gen="$work/gen" '
-  FILENAME == ARGV[1] { if (!(($2) in group)) group[$2] = $1; next }
+  FILENAME == ARGV[1] { prelude[$1] = $2; next }
+  FILENAME == ARGV[2] { if (!(($2) in group)) group[$2] = $1; next }
   {
     total++
     eq = index($0, "=")
@@ -47,9 +49,10 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work" -v gen="$work/gen" '
     file = work "/check_" g ".c"
     if (!(g in started)) {
       started[g] = 1
-      print "#include \"" gen "/" g ".c\"" > file
+      print "#include <" prelude[g] ">" > file
+      print "#include \"" gen "/" g ".final.h\"" > file
       print "_Static_assert(0, \"canary\");" > file
-      lines[g] = 2
+      lines[g] = 3
       order[++ngroups] = g
     }
     lit = value "LL"
@@ -62,12 +65,12 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work" -v gen="$work/gen" '
     for (i = 1; i <= ngroups; i++) print "_Static_assert(0, \"canary\");" > (work "/check_" order[i] ".c")
     printf "%d\t%d\t%d\n", total, integers, unplaced > (work "/counts.txt")
   }
-' "$work/gen/provenance.txt" -
+' "$work/gen/groups.txt" "$work/gen/provenance.txt" -
 
 # Compile each group and sort its assertion lines into agree, disagree and
 # unreachable (any other error on the line, e.g. a name the group lacks).
 : >"$work/results.txt"
-while IFS=$'\t' read -r g flags; do
+while IFS=$'\t' read -r g prelude flags; do
   src=$work/check_$g.c
   [[ -f $src ]] || continue
   last=$(wc -l <"$src")
@@ -80,7 +83,7 @@ while IFS=$'\t' read -r g flags; do
       if ($0 ~ /static assertion failed/) failed[n] = 1; else other[n] = 1
     }
     END {
-      if (!failed[2] || !failed[last]) { print "oracle: the canaries of group " g " were not reported" > "/dev/stderr"; broken = 1 }
+      if (!failed[3] || !failed[last]) { print "oracle: the canaries of group " g " were not reported" > "/dev/stderr"; broken = 1 }
       for (n in tableline) {
         s = "agree"
         if (broken || other[n]) s = "unreachable"; else if (failed[n]) s = "disagree"

@@ -33,7 +33,23 @@ struct Group {
   std::string name;
   std::vector<std::string> includes;  // as written between < >
   std::vector<std::string> flags;
+  std::string prelude;  // a header of the group that parses as C, for its types
 };
+
+// The macro as a #define line, so the group's final macros can be replayed.
+std::string defineLine(const std::string& name, const Macro& m) {
+  std::string line = "#define " + name;
+  if (m.functionLike) {
+    line += "(";
+    for (std::size_t i = 0; i < m.params.size(); ++i) {
+      if (i > 0) line += ",";
+      line += (m.variadic && i + 1 == m.params.size() && m.params[i] == "__VA_ARGS__") ? "..." : m.params[i];
+      if (m.variadic && i + 1 == m.params.size() && m.params[i] != "__VA_ARGS__") line += "...";
+    }
+    line += ")";
+  }
+  return line + " " + m.text;
+}
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> out;
@@ -139,13 +155,13 @@ int main(int argc, char** argv) {
   // kernel-mode headers of ddk/ clash with the user-mode ones.
   std::vector<Group> groups;
   {
-    Group sdk{"sdk", {"windows.h"}, {}};
+    Group sdk{"sdk", {"windows.h"}, {}, "windows.h"};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
-    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}};
+    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, "ntddk.h"};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
-    Group gl{"gl", {"windows.h"}, {}};
+    Group gl{"gl", {"windows.h"}, {}, "windows.h"};
     for (auto& h : headersIn(include / "GL", "GL/")) gl.includes.push_back(h);
     for (auto& h : headersIn(include / "KHR", "KHR/")) gl.includes.push_back(h);
     groups.push_back(gl);
@@ -202,7 +218,7 @@ int main(int argc, char** argv) {
     }
     std::string flags = "-isystem " + quoteShell(include.string()) + " -idirafter " + quoteShell(stubs.string());
     for (const auto& f : g.flags) flags += " " + quoteShell(f);
-    flagsOut << g.name << "\t" << flags << "\n";
+    flagsOut << g.name << "\t" << g.prelude << "\t" << flags << "\n";
     const fs::path pre = work / (g.name + ".i");
     const fs::path log = work / (g.name + ".log");
     const std::string cmd = quoteShell(cc) + " -E -dD " + flags + " " + quoteShell(source.string()) + " > " +
@@ -226,8 +242,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (const auto& [name, m] : reader.macros().all()) names.push_back(name);
     std::sort(names.begin(), names.end());
+    std::ofstream finalMacros(work / (g.name + ".final.h"), std::ios::trunc);
     for (const auto& name : names) {
-      collector.add(name, *reader.macros().find(name), reader.macros(), ev, &g.name);
+      const Macro& m = *reader.macros().find(name);
+      collector.add(name, m, reader.macros(), ev, &g.name);
+      if (collector.ours(m.file)) finalMacros << "#undef " << name << "\n" << defineLine(name, m) << "\n";
     }
     if (g.name == "sdk") {
       const Macro* winnt = reader.macros().find("_WIN32_WINNT");
