@@ -1,5 +1,6 @@
 #include "HeaderReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <unordered_map>
@@ -66,8 +67,50 @@ bool isSpecifierWord(const std::string& w) {
 
 bool HeaderReader::active() const { return conditionals_.empty() || conditionals_.back().active; }
 
-void HeaderReader::read(std::string_view text, const std::string& file) {
+namespace {
+
+// The text with each comment replaced by a space (newlines inside block
+// comments kept, so that lines stay lines).
+std::string withoutComments(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      std::size_t k = i + 1;
+      while (k < s.size() && s[k] != c && s[k] != '\n') k += (s[k] == '\\' && k + 1 < s.size()) ? 2 : 1;
+      const std::size_t end = std::min(k + 1, s.size());
+      out.append(s.substr(i, end - i));
+      i = end - 1;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const std::size_t end = s.find("*/", i + 2);
+      const std::size_t stop = end == std::string_view::npos ? s.size() : end + 2;
+      out.push_back(' ');
+      for (std::size_t k = i; k < stop; ++k) {
+        if (s[k] == '\n') out.push_back('\n');
+      }
+      i = stop - 1;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      const std::size_t end = s.find('\n', i);
+      out.push_back(' ');
+      i = (end == std::string_view::npos ? s.size() : end) - 1;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void HeaderReader::read(std::string_view source, const std::string& file) {
   file_ = file;
+  std::string stripped;
+  if (source.find("/*") != std::string_view::npos || source.find("//") != std::string_view::npos) {
+    stripped = withoutComments(source);
+    source = stripped;
+  }
+  const std::string_view text = source;
   std::string logical;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -74,18 +74,19 @@ std::optional<std::pair<std::string, Macro>> parseDefine(std::string_view rest) 
     m.functionLike = true;
     const std::size_t close = body.find(')');
     if (close == std::string_view::npos) return std::nullopt;
+    bool afterName = false;
     for (const Token& t : tokenize(body.substr(1, close - 1))) {
       if (t.kind == Token::Kind::Identifier) {
         m.params.push_back(t.text);
-      } else if (isPunct(t, "...")) {
-        m.variadic = true;
-        m.params.push_back("__VA_ARGS__");
+        afterName = true;
+        continue;
       }
-    }
-    if (m.variadic && m.params.size() >= 2 && m.params[m.params.size() - 2] != "__VA_ARGS__" &&
-        m.params.back() == "__VA_ARGS__") {
-      // GNU named variadic parameter: "args..." is tokenized as "args" "...".
-      m.params.pop_back();
+      if (isPunct(t, "...")) {
+        m.variadic = true;
+        // GNU named variadic parameter "args..." takes the rest itself.
+        if (!afterName) m.params.push_back("__VA_ARGS__");
+      }
+      afterName = false;
     }
     body = body.substr(close + 1);
   }
