@@ -58,8 +58,8 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work" -v gen="$work/gen" '
     lit = value "LL"
     if (value == "-9223372036854775808") lit = "(-9223372036854775807LL - 1)"
     lines[g]++
-    print "_Static_assert((long long)(" name ") == " lit ", \"" NR "\");" > file
-    print g "\t" lines[g] "\t" NR > (work "/map.txt")
+    print "_Static_assert((long long)(" name ") == " lit ", \"" FNR "\");" > file
+    print g "\t" lines[g] "\t" FNR > (work "/map.txt")
   }
   END {
     for (i = 1; i <= ngroups; i++) print "_Static_assert(0, \"canary\");" > (work "/check_" order[i] ".c")
