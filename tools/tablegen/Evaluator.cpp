@@ -330,6 +330,9 @@ class Parser {
       }
       case Kind::Identifier: {
         if (pp_) return boolean(false);
+        // A type word or typedef name is never a value, even where a broken
+        // enumeration seemed to give it one.
+        if (isKeyword(t.text) || symbols_.typedefs.count(t.text) != 0) return std::nullopt;
         auto it = symbols_.enumerators.find(t.text);
         if (it != symbols_.enumerators.end()) return it->second;
         return std::nullopt;
@@ -348,6 +351,26 @@ class Parser {
 };
 
 }  // namespace
+
+bool isKeyword(std::string_view word) {
+  static constexpr std::string_view kWords[] = {
+      "_Alignas",  "_Alignof",      "_Atomic",     "_Bool",        "_Complex",      "_Generic",
+      "_Imaginary", "_Noreturn",    "_Static_assert", "_Thread_local", "__alignof__", "__asm",
+      "__asm__",   "__attribute",   "__attribute__", "__builtin_va_list", "__complex__", "__const",
+      "__const__", "__declspec",    "__extension__", "__inline",    "__inline__",    "__int128",
+      "__label__", "__restrict",    "__restrict__", "__signed",     "__signed__",    "__thread",
+      "__typeof",  "__typeof__",    "__volatile",  "__volatile__", "asm",           "auto",
+      "break",     "case",          "char",        "const",        "continue",      "default",
+      "do",        "double",        "else",        "enum",         "extern",        "float",
+      "for",       "goto",          "if",          "inline",       "int",           "long",
+      "register",  "restrict",      "return",      "short",        "signed",        "sizeof",
+      "static",    "struct",        "switch",      "typedef",      "typeof",        "union",
+      "unsigned",  "void",          "volatile",    "while"};
+  for (std::string_view w : kWords) {
+    if (w == word) return true;
+  }
+  return false;
+}
 
 Value convert(Value v, CType t) {
   if (t.kind == CType::Kind::Other) return v;

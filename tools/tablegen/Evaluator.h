@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +65,10 @@ class Evaluator {
   const MacroTable& macros_;
   const Symbols& symbols_;
 };
+
+// A keyword of C or of GCC's dialect (type words, qualifiers, storage
+// classes, attributes): never a value, whatever an enumeration seems to say.
+bool isKeyword(std::string_view word);
 
 // Parses an integer literal (any base, any of the suffixes u, l, ll) into a
 // value of the type C gives it; empty for floating and malformed literals.

@@ -76,19 +76,32 @@ ValueForm formOf(std::string_view value) {
 std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, const MacroTable& macros,
                                    const Evaluator& ev) {
   if (!isTableName(name) || macro.functionLike || macro.body.empty()) return std::nullopt;
+  // Names that start with "__" belong to the compiler and its runtime
+  // (versions, feature switches), not to the Windows API.
+  if (name.rfind("__", 0) == 0) return std::nullopt;
+  bool pastes = false;
   for (const Token& t : macro.body) {
     if (t.kind == Kind::Other) return std::nullopt;
+    if (t.kind == Kind::Punctuator && t.text == "##") pastes = true;
   }
+  // "##" pastes in an object-like macro too: L##"text" is the wide string.
+  const std::vector<Token> body = macros.replacement(macro);
   TableLine line{name, {}, ValueForm::Other};
-  if (allStrings(macro.body)) {
-    line.value = macro.text;
+  if (allStrings(body)) {
+    line.value = pastes ? spell(body) : macro.text;
     line.form = ValueForm::QuotedString;
-  } else if (auto v = ev.valueOf(macro.body)) {
-    line.value = std::to_string(*v);
+    if (!isTableValue(line.value)) return std::nullopt;
+    return line;
+  }
+  const std::vector<Token> expanded = macros.expand(body);
+  if (expanded.empty()) return std::nullopt;
+  // An alias of a type (char, unsigned long, a typedef name, struct tag) is
+  // no constant, and must not be evaluated as one.
+  if (ev.typeName(expanded)) return std::nullopt;
+  if (auto v = ev.evaluateExpanded(expanded)) {
+    line.value = std::to_string(convert(*v, CType{CType::Kind::Integer, 64, true}).asSigned());
     line.form = ValueForm::Decimal;
   } else {
-    const std::vector<Token> expanded = macros.expand(macro.body);
-    if (expanded.empty()) return std::nullopt;
     bool literal = false;
     for (const Token& t : expanded) {
       if (isAttributeWord(t)) return std::nullopt;
@@ -112,17 +125,19 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
     if (allStrings(inner)) {
       line.value = spell(inner);
       line.form = ValueForm::QuotedString;
-    } else if (macro.body.size() == 1 && macro.body[0].kind == Kind::Identifier) {
+    } else if (body.size() == 1 && body[0].kind == Kind::Identifier) {
       // An alias of a constant that does not evaluate: take that constant's
       // value so that the line stands on its own.
-      const Macro* target = macros.find(macro.body[0].text);
+      const Macro* target = macros.find(body[0].text);
       if (target == nullptr || target == &macro) return std::nullopt;
       auto resolved = tableLine(name, *target, macros, ev);
       if (!resolved) return std::nullopt;
       line.value = resolved->value;
       line.form = resolved->form;
     } else {
-      line.value = macro.text;
+      // As the header writes it; after a paste that left several tokens
+      // (ADO_MAJOR##.##ADO_MINOR) the text the paste gives.
+      line.value = pastes ? spell(expanded) : macro.text;
     }
   }
   if (!isTableValue(line.value)) return std::nullopt;
