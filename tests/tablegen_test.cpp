@@ -93,6 +93,9 @@ TEST_F(ValuesTest, IntegerExpressionsGiveTheCompilersLongLongValue) {
       {"__MSABI_LONG(5)", 5},
       {"REST(1)", 0},  // ", ## __VA_ARGS__" drops the comma when nothing follows
       {"AFTER_ENUM", 8},  // a broken enumeration does not stop the next one
+      {"L'>'", 62},
+      {"L'\\xff'", 255},  // wchar_t is unsigned
+      {"U'A'", 65},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(value(c.expr), std::optional<std::int64_t>(c.value)) << c.expr;
@@ -152,6 +155,19 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
       {"WIDE_PASTE L##\"<%PATH%>\"", "WIDE_PASTE=L\"<%PATH%>\"", ValueForm::QuotedString},
       {"ADO_VERSION ADO_MAJOR ##. ##ADO_MINOR", "ADO_VERSION=6.1", ValueForm::Other},
       {"NUMBER_PASTE 0x##10", "NUMBER_PASTE=16", ValueForm::Decimal},
+      // a ";" after a value is the header's slip; statements and declarations are code
+      {"SEMI_TYPO 0x07;", "SEMI_TYPO=7", ValueForm::Decimal},
+      {"IF_DEBUG if (0)", nullptr, ValueForm::Other},
+      {"NOP_FUNCTION (void)0", nullptr, ValueForm::Other},
+      {"LOOKUP_SETUP int result,low=-1;", nullptr, ValueForm::Other},
+      {"HEADER_LAYOUT WORD VendorID; WORD DeviceID;", nullptr, ValueForm::Other},
+      {"FN_CAST DWORD(-12)", "FN_CAST=DWORD(-12)", ValueForm::Other},  // C++ cast notation
+      // character constants and strings spelled as character arrays
+      {"WIDE_CHAR (L'>')", "WIDE_CHAR=62", ValueForm::Decimal},
+      {"WIDE_SLASH ((WCHAR)L'\\\\')", "WIDE_SLASH=92", ValueForm::Decimal},
+      {"CLASS_NAME (const WCHAR []){'E','D','I','T',0}", "CLASS_NAME=L\"EDIT\"", ValueForm::QuotedString},
+      {"NARROW_NAME (const char []){'a','\\'','\"',0}", "NARROW_NAME=\"a'\\\"\"", ValueForm::QuotedString},
+      {"NOT_A_STRING (const WCHAR []){'a',1}", "NOT_A_STRING=(const WCHAR []){'a',1}", ValueForm::Other},
       {"A_NAME_LONGER_THAN_SIXTY_TWO_CHARACTERS_IS_NOT_ALLOWED_IN_THE_TABLE 1", nullptr,
        ValueForm::Other},
       {"NON_ASCII \"\xc3\xa9\"", nullptr, ValueForm::Other},

@@ -61,6 +61,8 @@ class Evaluator {
   // denotes, or empty when the tokens are not a type name.
   std::optional<CType> typeName(const std::vector<Token>& tokens) const;
 
+  const Symbols& symbols() const { return symbols_; }
+
  private:
   const MacroTable& macros_;
   const Symbols& symbols_;
