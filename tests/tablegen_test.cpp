@@ -158,6 +158,9 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
       // a ";" after a value is the header's slip; statements and declarations are code
       {"SEMI_TYPO 0x07;", "SEMI_TYPO=7", ValueForm::Decimal},
       {"IF_DEBUG if (0)", nullptr, ValueForm::Other},
+      {"SIZE_TYPO sizeof(RECT);", "SIZE_TYPO=sizeof(RECT)", ValueForm::Other},
+      {"LIST_END 0 };", nullptr, ValueForm::Other},
+      {"LIST_BEGIN { 1,", nullptr, ValueForm::Other},
       {"NOP_FUNCTION (void)0", nullptr, ValueForm::Other},
       {"LOOKUP_SETUP int result,low=-1;", nullptr, ValueForm::Other},
       {"HEADER_LAYOUT WORD VendorID; WORD DeviceID;", nullptr, ValueForm::Other},

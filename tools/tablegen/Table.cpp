@@ -38,9 +38,14 @@ bool isCode(const std::vector<Token>& tokens, const Symbols& symbols) {
   static constexpr std::string_view kStatements[] = {"if",   "else",     "for",   "while", "do",
                                                      "switch", "return", "goto",  "break", "continue",
                                                      "case", "default",  "typedef"};
+  // A fragment ("0 };" closing an array) is as much code as a statement.
+  int depth = 0;
   for (const Token& t : tokens) {
     if (isPunct(t, ";")) return true;
+    if (isPunct(t, "(") || isPunct(t, "[") || isPunct(t, "{")) ++depth;
+    if ((isPunct(t, ")") || isPunct(t, "]") || isPunct(t, "}")) && --depth < 0) return true;
   }
+  if (depth != 0) return true;
   const Token& first = tokens.front();
   if (first.kind == Kind::Identifier) {
     for (std::string_view w : kStatements) {
@@ -157,10 +162,14 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
   // "##" pastes in an object-like macro too: L##"text" is the wide string.
   std::vector<Token> body = macros.replacement(macro);
   // A ";" after the value is a slip of the header ("#define X 0x07;").
-  if (body.size() > 1 && isPunct(body.back(), ";")) body.pop_back();
+  std::string written = macro.text;
+  if (body.size() > 1 && isPunct(body.back(), ";")) {
+    body.pop_back();
+    written = foldBlanks(written.substr(0, written.rfind(';')));
+  }
   TableLine line{name, {}, ValueForm::Other};
   if (allStrings(body)) {
-    line.value = pastes ? spell(body) : macro.text;
+    line.value = pastes ? spell(body) : written;
     line.form = ValueForm::QuotedString;
     if (!isTableValue(line.value)) return std::nullopt;
     return line;
@@ -212,7 +221,7 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
     } else {
       // As the header writes it; after a paste that left several tokens
       // (ADO_MAJOR##.##ADO_MINOR) the text the paste gives.
-      line.value = pastes ? spell(expanded) : macro.text;
+      line.value = pastes ? spell(expanded) : written;
     }
   }
   if (!isTableValue(line.value)) return std::nullopt;
