@@ -105,6 +105,40 @@ TEST_F(TableTest, NoLineRepeats) {
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
+// Names of the compiler and its runtime, aliases of types and code are not
+// constants of the API.
+TEST_F(TableTest, HoldsNoReservedNameTypeAliasOrCode) {
+  static const std::string_view typeWords[] = {"char",  "short",    "int",    "long",  "signed", "unsigned",
+                                               "void",  "float",    "double", "const", "volatile", "_Bool",
+                                               "struct", "union",   "enum",   "__int8", "__int16", "__int32",
+                                               "__int64", "wchar_t", "BOOL",  "DWORD", "HANDLE", "LPVOID"};
+  for (std::string_view l : *lines) {
+    l.remove_suffix(2);
+    const std::size_t eq = l.find('=');
+    const std::string_view name = l.substr(0, eq);
+    const std::string_view value = l.substr(eq + 1);
+    EXPECT_NE(name.substr(0, 2), "__") << l;
+    // A value made only of type words ("unsigned long", "char") is an alias of a type.
+    std::size_t words = 0, typeWordCount = 0;
+    for (std::size_t i = 0; i < value.size();) {
+      if (value[i] == ' ') {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < value.size() && value[j] != ' ') ++j;
+      const std::string_view w = value.substr(i, j - i);
+      ++words;
+      if (std::find(std::begin(typeWords), std::end(typeWords), w) != std::end(typeWords)) ++typeWordCount;
+      i = j;
+    }
+    EXPECT_FALSE(words > 0 && typeWordCount == words) << l;
+    if (value.empty() || value.front() == '"' || value.substr(0, 2) == "L\"") continue;
+    EXPECT_EQ(value.find(';'), std::string_view::npos) << l;
+    EXPECT_EQ(value.find("##"), std::string_view::npos) << l;
+  }
+}
+
 TEST_F(TableTest, MeetsTheSizeAndDecimalTarget) {
   std::size_t decimal = 0;
   for (std::string_view l : *lines) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
 #include "tablegen/Table.h"
 
@@ -91,6 +92,10 @@ TEST_F(ValuesTest, IntegerExpressionsGiveTheCompilersLongLongValue) {
       {"FIRST(7, 8, 9)", 7},
       {"__MSABI_LONG(5)", 5},
       {"REST(1)", 0},  // ", ## __VA_ARGS__" drops the comma when nothing follows
+      {"AFTER_ENUM", 8},  // a broken enumeration does not stop the next one
+      {"L'>'", 62},
+      {"L'\\xff'", 255},  // wchar_t is unsigned
+      {"U'A'", 65},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(value(c.expr), std::optional<std::int64_t>(c.value)) << c.expr;
@@ -100,7 +105,10 @@ TEST_F(ValuesTest, IntegerExpressionsGiveTheCompilersLongLongValue) {
 TEST_F(ValuesTest, NonConstantsDoNotEvaluate) {
   for (const char* expr : {"1.5", "1e3", "sizeof(RECT)", "UNDEFINED_NAME", "(1, 2)", "1 / 0",
                            "1 << 32", "1 << -1", "\"abc\"", "SELF", "GUID_INIT", "REST(1, 2)",
-                           "(FARPROC)0 + 1", "18446744073709551616", "(float)1", "1 +"}) {
+                           "(FARPROC)0 + 1", "18446744073709551616", "(float)1", "1 +",
+                           // type words and typedef names, even those a broken enumeration names
+                           "char", "long", "unsigned", "void", "DWORD", "__int8", "__LONG32", "VOID",
+                           "AFTER_BROKEN"}) {
     EXPECT_EQ(value(expr), std::nullopt) << expr;
   }
 }
@@ -128,6 +136,41 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
       {"CALLCONV WINAPI", nullptr, ValueForm::Other},
       {"ALIGNED __attribute__((aligned(16)))", nullptr, ValueForm::Other},
       {"NO 1", nullptr, ValueForm::Other},
+      // aliases of types are left out, never evaluated
+      {"__int8 char", nullptr, ValueForm::Other},
+      {"INT8_ALIAS __int8", nullptr, ValueForm::Other},
+      {"LONG32_ALIAS __LONG32", nullptr, ValueForm::Other},
+      {"ULONG_ALIAS unsigned __LONG32", nullptr, ValueForm::Other},
+      {"RPC_MGR_EPV void", nullptr, ValueForm::Other},
+      {"VOID_ALIAS VOID", nullptr, ValueForm::Other},
+      {"DWORD_ALIAS DWORD", nullptr, ValueForm::Other},
+      {"RECT_ALIAS struct tagRECT", nullptr, ValueForm::Other},
+      {"INLINE_ALIAS __inline", nullptr, ValueForm::Other},
+      // names of the compiler and its runtime
+      {"__MINGW_GCC_VERSION 120000", nullptr, ValueForm::Other},
+      {"__W32API_VERSION 3.14", nullptr, ValueForm::Other},
+      {"__FLAGCONSTRAINT \"=@ccc\"", nullptr, ValueForm::Other},
+      {"_ONE_UNDERSCORE 7", "_ONE_UNDERSCORE=7", ValueForm::Decimal},
+      // "##" pastes in object-like macros
+      {"WIDE_PASTE L##\"<%PATH%>\"", "WIDE_PASTE=L\"<%PATH%>\"", ValueForm::QuotedString},
+      {"ADO_VERSION ADO_MAJOR ##. ##ADO_MINOR", "ADO_VERSION=6.1", ValueForm::Other},
+      {"NUMBER_PASTE 0x##10", "NUMBER_PASTE=16", ValueForm::Decimal},
+      // a ";" after a value is the header's slip; statements and declarations are code
+      {"SEMI_TYPO 0x07;", "SEMI_TYPO=7", ValueForm::Decimal},
+      {"IF_DEBUG if (0)", nullptr, ValueForm::Other},
+      {"SIZE_TYPO sizeof(RECT);", "SIZE_TYPO=sizeof(RECT)", ValueForm::Other},
+      {"LIST_END 0 };", nullptr, ValueForm::Other},
+      {"LIST_BEGIN { 1,", nullptr, ValueForm::Other},
+      {"NOP_FUNCTION (void)0", nullptr, ValueForm::Other},
+      {"LOOKUP_SETUP int result,low=-1;", nullptr, ValueForm::Other},
+      {"HEADER_LAYOUT WORD VendorID; WORD DeviceID;", nullptr, ValueForm::Other},
+      {"FN_CAST DWORD(-12)", "FN_CAST=DWORD(-12)", ValueForm::Other},  // C++ cast notation
+      // character constants and strings spelled as character arrays
+      {"WIDE_CHAR (L'>')", "WIDE_CHAR=62", ValueForm::Decimal},
+      {"WIDE_SLASH ((WCHAR)L'\\\\')", "WIDE_SLASH=92", ValueForm::Decimal},
+      {"CLASS_NAME (const WCHAR []){'E','D','I','T',0}", "CLASS_NAME=L\"EDIT\"", ValueForm::QuotedString},
+      {"NARROW_NAME (const char []){'a','\\'','\"',0}", "NARROW_NAME=\"a'\\\"\"", ValueForm::QuotedString},
+      {"NOT_A_STRING (const WCHAR []){'a',1}", "NOT_A_STRING=(const WCHAR []){'a',1}", ValueForm::Other},
       {"A_NAME_LONGER_THAN_SIXTY_TWO_CHARACTERS_IS_NOT_ALLOWED_IN_THE_TABLE 1", nullptr,
        ValueForm::Other},
       {"NON_ASCII \"\xc3\xa9\"", nullptr, ValueForm::Other},
@@ -135,7 +178,7 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
   for (const auto& c : cases) {
     auto l = line(c.definition);
     if (c.text == nullptr) {
-      EXPECT_EQ(l, std::nullopt) << c.definition;
+      EXPECT_FALSE(l.has_value()) << c.definition << " gave " << (l ? l->text() : "");
       continue;
     }
     ASSERT_TRUE(l.has_value()) << c.definition;
@@ -192,6 +235,34 @@ TEST(ConditionsTest, ConditionsUseIntmaxArithmeticAndDefined) {
     EXPECT_EQ(ev.condition(tokenize(c.condition)), std::optional<bool>(c.truth)) << c.condition;
   }
   EXPECT_EQ(ev.condition(tokenize("ONE +")), std::nullopt);
+}
+
+TEST(GuardsTest, GuardsMarkersAndSwitchesAreToldFromConstants) {
+  NameUses uses;
+  uses.scan(fixture("guards.h"));
+  uses.scan("#ifdef GL_ARB_sample\n#endif\n#ifndef SAMPLE_FORMAT_DEFINED\n#endif\n");
+  const struct {
+    const char* name;
+    bool guard;
+  } cases[] = {
+      {"_SAMPLE_H_", true},             // header guard
+      {"GL_ARB_sample", true},          // defined under a test of itself, not an API constant's form
+      {"_SAMPLE_INFO", true},           // the same, inside "!defined(RC_INVOKED) && !defined(...)"
+      {"SAMPLE_FORMAT_DEFINED", true},  // named as a marker
+      {"HAVE_SAMPLE", true},
+      {"GL_VERSION_1_1", true},
+      {"MM_SAMPLE_MAPPER", false},  // a real constant that guards its group
+      {"MM_OTHER_MAPPER", false},
+      {"GL_SAMPLE_BUFFERS_ARB", false},
+      {"_USED_SWITCH", false},       // an #if uses its value
+      {"_VALUE_USED_H", false},      // another definition uses its value
+      {"CODE_USED_DEFINED", false},  // code uses its value
+      {"_EITHER_ONE", false},        // "||": the test does not ask for it to be undefined
+      {"NEVER_SEEN", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(uses.isGuard(c.name), c.guard) << c.name;
+  }
 }
 
 TEST(TableOrderTest, UnderscoreThenEqualsThenDigitsThenLettersIgnoringCase) {

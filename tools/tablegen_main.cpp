@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
 #include "tablegen/Table.h"
 
@@ -81,7 +82,7 @@ std::string readFile(const fs::path& p) {
 
 class Collector {
  public:
-  explicit Collector(fs::path root) : root_(std::move(root)) {}
+  Collector(fs::path root, const NameUses& uses) : root_(std::move(root)), uses_(uses) {}
 
   // Whether a file named by a line marker lies under the header folder.
   bool ours(const std::string& file) {
@@ -105,6 +106,7 @@ class Collector {
     if (!ours(m.file)) return;
     auto line = tableLine(name, m, macros, ev);
     if (!line) return;
+    if (line->value == "1" && uses_.isGuard(name)) return;
     const std::string text = line->text();
     forms_.emplace(text, line->form);
     if (finalGroup != nullptr && line->form == ValueForm::Decimal) {
@@ -117,6 +119,7 @@ class Collector {
 
  private:
   fs::path root_;
+  const NameUses& uses_;
   std::map<std::string, bool> ours_;
   std::map<std::string, ValueForm> forms_;
   std::multimap<std::string, std::string> provenance_;
@@ -169,6 +172,9 @@ int main(int argc, char** argv) {
 
   // Some headers include files that mingw-w64 does not ship (ATL, parts of
   // other SDKs); empty stand-ins let the rest of a group be read.
+  // Every header is read once as it stands: for the files it includes, and
+  // for how each macro name is used (include guards and markers).
+  NameUses uses;
   const fs::path stubs = fs::absolute(work / "stubs");
   fs::create_directories(stubs);
   {
@@ -187,6 +193,7 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::recursive_directory_iterator(include)) {
       if (!e.is_regular_file() || e.path().extension() != ".h") continue;
       const std::string text = readFile(e.path());
+      uses.scan(text);
       for (std::size_t at = text.find("include"); at != std::string::npos; at = text.find("include", at + 7)) {
         std::size_t hash = at;
         while (hash > 0 && (text[hash - 1] == ' ' || text[hash - 1] == '\t')) --hash;
@@ -208,7 +215,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  Collector collector(include);
+  Collector collector(include, uses);
   std::ofstream flagsOut(work / "groups.txt", std::ios::trunc);
   for (const Group& g : groups) {
     const fs::path source = work / (g.name + ".c");

@@ -30,9 +30,8 @@ bool isPunct(const Token& t, std::string_view p) {
   return t.kind == Kind::Punctuator && t.text == p;
 }
 
-// Parses a character constant as GCC does for a 32-bit target: each
-// character is a signed char, several characters are shifted together.
-std::optional<Value> parseChar(const std::string& text) {
+// The character codes between the quotes of a character constant.
+std::optional<std::vector<int>> charCodes(const std::string& text) {
   if (text.size() < 3 || text.front() != '\'' || text.back() != '\'') return std::nullopt;
   std::vector<int> chars;
   for (std::size_t i = 1; i + 1 < text.size();) {
@@ -80,7 +79,16 @@ std::optional<Value> parseChar(const std::string& text) {
       }
     }
   }
-  if (chars.empty() || chars.size() > 4) return std::nullopt;
+  if (chars.empty()) return std::nullopt;
+  return chars;
+}
+
+// Parses a character constant as GCC does for a 32-bit target: each
+// character is a signed char, several characters are shifted together.
+std::optional<Value> parseChar(const std::string& text) {
+  auto codes = charCodes(text);
+  if (!codes || codes->size() > 4) return std::nullopt;
+  const std::vector<int>& chars = *codes;
   if (chars.size() == 1) {
     return make(static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(chars[0]))),
                 kInt);
@@ -88,6 +96,23 @@ std::optional<Value> parseChar(const std::string& text) {
   std::uint64_t v = 0;
   for (int c : chars) v = (v << 8) | static_cast<std::uint64_t>(c & 0xff);
   return make(v, kInt);
+}
+
+// A prefixed character constant of one character: L'x' and u'x' have the
+// 16-bit unsigned types of wchar_t and char16_t on Windows, U'x' 32 bits.
+std::optional<Value> parseWideChar(const std::string& text) {
+  const std::size_t quote = text.find('\'');
+  if (quote == std::string::npos) return std::nullopt;
+  const std::string prefix = text.substr(0, quote);
+  CType type{CType::Kind::Integer, 16, false};
+  if (prefix == "U") {
+    type.bits = 32;
+  } else if (prefix != "L" && prefix != "u") {
+    return std::nullopt;
+  }
+  auto codes = charCodes(text.substr(quote));
+  if (!codes || codes->size() != 1) return std::nullopt;
+  return make(static_cast<std::uint64_t>(codes->front()), type);
 }
 
 // Recursive-descent parser over expanded tokens. While `skip_` is non-zero
@@ -323,13 +348,20 @@ class Parser {
         return v;
       }
       case Kind::Char: {
-        if (t.text.front() != '\'') return std::nullopt;
-        auto v = parseChar(t.text);
+        std::optional<Value> v;
+        if (t.text.front() == '\'') {
+          v = parseChar(t.text);
+        } else {
+          v = parseWideChar(t.text);
+        }
         if (v && pp_) return convert(*v, kLongLong);
         return v;
       }
       case Kind::Identifier: {
         if (pp_) return boolean(false);
+        // A type word or typedef name is never a value, even where a broken
+        // enumeration seemed to give it one.
+        if (isKeyword(t.text) || symbols_.typedefs.count(t.text) != 0) return std::nullopt;
         auto it = symbols_.enumerators.find(t.text);
         if (it != symbols_.enumerators.end()) return it->second;
         return std::nullopt;
@@ -348,6 +380,26 @@ class Parser {
 };
 
 }  // namespace
+
+bool isKeyword(std::string_view word) {
+  static constexpr std::string_view kWords[] = {
+      "_Alignas",  "_Alignof",      "_Atomic",     "_Bool",        "_Complex",      "_Generic",
+      "_Imaginary", "_Noreturn",    "_Static_assert", "_Thread_local", "__alignof__", "__asm",
+      "__asm__",   "__attribute",   "__attribute__", "__builtin_va_list", "__complex__", "__const",
+      "__const__", "__declspec",    "__extension__", "__inline",    "__inline__",    "__int128",
+      "__label__", "__restrict",    "__restrict__", "__signed",     "__signed__",    "__thread",
+      "__typeof",  "__typeof__",    "__volatile",  "__volatile__", "asm",           "auto",
+      "break",     "case",          "char",        "const",        "continue",      "default",
+      "do",        "double",        "else",        "enum",         "extern",        "float",
+      "for",       "goto",          "if",          "inline",       "int",           "long",
+      "register",  "restrict",      "return",      "short",        "signed",        "sizeof",
+      "static",    "struct",        "switch",      "typedef",      "typeof",        "union",
+      "unsigned",  "void",          "volatile",    "while"};
+  for (std::string_view w : kWords) {
+    if (w == word) return true;
+  }
+  return false;
+}
 
 Value convert(Value v, CType t) {
   if (t.kind == CType::Kind::Other) return v;

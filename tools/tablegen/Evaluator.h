@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,10 +61,16 @@ class Evaluator {
   // denotes, or empty when the tokens are not a type name.
   std::optional<CType> typeName(const std::vector<Token>& tokens) const;
 
+  const Symbols& symbols() const { return symbols_; }
+
  private:
   const MacroTable& macros_;
   const Symbols& symbols_;
 };
+
+// A keyword of C or of GCC's dialect (type words, qualifiers, storage
+// classes, attributes): never a value, whatever an enumeration seems to say.
+bool isKeyword(std::string_view word);
 
 // Parses an integer literal (any base, any of the suffixes u, l, ll) into a
 // value of the type C gives it; empty for floating and malformed literals.

@@ -67,47 +67,11 @@ bool isSpecifierWord(const std::string& w) {
 
 bool HeaderReader::active() const { return conditionals_.empty() || conditionals_.back().active; }
 
-namespace {
-
-// The text with each comment replaced by a space (newlines inside block
-// comments kept, so that lines stay lines).
-std::string withoutComments(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '"' || c == '\'') {
-      std::size_t k = i + 1;
-      while (k < s.size() && s[k] != c && s[k] != '\n') k += (s[k] == '\\' && k + 1 < s.size()) ? 2 : 1;
-      const std::size_t end = std::min(k + 1, s.size());
-      out.append(s.substr(i, end - i));
-      i = end - 1;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      const std::size_t end = s.find("*/", i + 2);
-      const std::size_t stop = end == std::string_view::npos ? s.size() : end + 2;
-      out.push_back(' ');
-      for (std::size_t k = i; k < stop; ++k) {
-        if (s[k] == '\n') out.push_back('\n');
-      }
-      i = stop - 1;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      const std::size_t end = s.find('\n', i);
-      out.push_back(' ');
-      i = (end == std::string_view::npos ? s.size() : end) - 1;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 void HeaderReader::read(std::string_view source, const std::string& file) {
   file_ = file;
   std::string stripped;
   if (source.find("/*") != std::string_view::npos || source.find("//") != std::string_view::npos) {
-    stripped = withoutComments(source);
+    stripped = stripComments(source);
     source = stripped;
   }
   const std::string_view text = source;
@@ -360,9 +324,16 @@ std::optional<CType> HeaderReader::enumeration(const std::vector<Token>& tokens,
   bool negative = false;
   const Evaluator ev = evaluator();
   while (j < tokens.size() && !isPunct(tokens[j], "}")) {
-    if (tokens[j].kind != Kind::Identifier) {
-      ++j;
-      continue;
+    // Each enumerator is a plain name followed by "=", "," or "}". Anything
+    // else (a keyword, a cast where a header's macro replaced the name) is an
+    // error to the compiler, which then declares nothing more from the list.
+    const bool wellFormed = tokens[j].kind == Kind::Identifier && !isKeyword(tokens[j].text) &&
+                            symbols_.typedefs.count(tokens[j].text) == 0 && j + 1 < tokens.size() &&
+                            (isPunct(tokens[j + 1], "=") || isPunct(tokens[j + 1], ",") ||
+                             isPunct(tokens[j + 1], "}"));
+    if (!wellFormed) {
+      while (j < tokens.size() && !isPunct(tokens[j], "}")) ++j;
+      break;
     }
     const std::string name = tokens[j++].text;
     std::optional<Value> v;

@@ -182,6 +182,13 @@ std::vector<Token> MacroTable::substitute(const Macro& m,
   return out;
 }
 
+std::vector<Token> MacroTable::replacement(const Macro& m) const {
+  if (m.functionLike) return m.body;
+  std::vector<Token> out = substitute(m, {}, {});
+  if (!out.empty()) out.front().spaceBefore = false;
+  return out;
+}
+
 std::vector<Token> MacroTable::expand(std::vector<Token> tokens) const {
   constexpr std::size_t kLimit = 200000;
   std::vector<Token> out;

@@ -33,6 +33,10 @@ class MacroTable {
   const Macro* find(const std::string& name) const;
   const std::unordered_map<std::string, Macro>& all() const { return macros_; }
 
+  // The replacement list of an object-like macro as the preprocessor
+  // rescans it: with its "##" operators applied, nothing expanded yet.
+  std::vector<Token> replacement(const Macro& m) const;
+
   // Fully expands the tokens. Expansion stops (and the result is empty) when
   // it grows beyond a sane size.
   std::vector<Token> expand(std::vector<Token> tokens) const;

@@ -1,6 +1,7 @@
 #include "Tokens.h"
 
 #include <array>
+#include <algorithm>
 #include <cctype>
 
 namespace qorvane::tablegen {
@@ -98,6 +99,36 @@ std::vector<Token> tokenize(std::string_view s) {
       if (len == 1 && c == '#' && i + 1 < n && s[i + 1] == '#') len = 2;
       push(Token::Kind::Punctuator, i, i + len);
       i += len;
+    }
+  }
+  return out;
+}
+
+std::string stripComments(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      std::size_t k = i + 1;
+      while (k < s.size() && s[k] != c && s[k] != '\n') k += (s[k] == '\\' && k + 1 < s.size()) ? 2 : 1;
+      const std::size_t end = std::min(k + 1, s.size());
+      out.append(s.substr(i, end - i));
+      i = end - 1;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const std::size_t end = s.find("*/", i + 2);
+      const std::size_t stop = end == std::string_view::npos ? s.size() : end + 2;
+      out.push_back(' ');
+      for (std::size_t k = i; k < stop; ++k) {
+        if (s[k] == '\n') out.push_back('\n');
+      }
+      i = stop - 1;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      const std::size_t end = s.find('\n', i);
+      out.push_back(' ');
+      i = (end == std::string_view::npos ? s.size() : end) - 1;
+    } else {
+      out.push_back(c);
     }
   }
   return out;

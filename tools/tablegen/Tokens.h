@@ -20,6 +20,10 @@ struct Token {
 // Splits C source text into preprocessing tokens; comments become blanks.
 std::vector<Token> tokenize(std::string_view text);
 
+// The text with each comment replaced by a space; the newlines inside block
+// comments stay, so that lines stay lines.
+std::string stripComments(std::string_view text);
+
 // Folds every run of blanks into one space and trims both ends.
 std::string foldBlanks(std::string_view text);
 
