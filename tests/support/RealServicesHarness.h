@@ -81,6 +81,17 @@ class RealServicesHarness {
 
   // Where the working file goes: the templates folder under this HOME, or
   // the drive's root when the folder cannot be had.
+  QWidget* Window() const { return Widget<QWidget>("Form1"); }
+  template <typename T = QWidget>
+  T* Widget(const char* name) const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() != QLatin1String("Form1")) continue;
+      if (top->objectName() == QLatin1String(name)) return qobject_cast<T*>(top);
+      return top->findChild<T*>(QString::fromLatin1(name));
+    }
+    return nullptr;
+  }
+
   QString TemplatesFolder() const { return dir_.filePath(QStringLiteral("Templates")); }
   QString TemplatesWorkFile() const { return dir_.filePath(QStringLiteral("Templates/API_235.tmp")); }
   QString DriveWorkFile() const { return dir_.filePath(QStringLiteral("drive/API_235.tmp")); }
