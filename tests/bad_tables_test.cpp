@@ -87,7 +87,7 @@ std::vector<BadTable> Tables() {
       {"bytes above 0x7F", "CAF\xC9=\x80\x81\xFF\r\nNAMED=\xE9t\xE9\r\nZ_LAST=3\r\n", {},
        {u"CAFÉ", u"NAMED", u"Z_LAST"}, u"计数：3",
        {{u"CAFÉ", u"CAFÉ = €\u0081ÿ"}, {u"NAMED", u"NAMED = été"}, {u"Z_LAST", u"Z_LAST = &H3"}},
-       {{u"caf", u"CAFÉ", u"CAFÉ = €\u0081ÿ"}}},
+       {{u"café", u"CAFÉ", u"CAFÉ = €\u0081ÿ"}}},
       {"NUL inside a line", "A\0B=1\r\nC_NUL=1\0002\r\nZ_LAST=3\r\n"s, {},
        {u"A\0B"s, u"C_NUL", u"Z_LAST"}, u"计数：3",
        {{u"A\0B"s, u"A\0B = &H1"s}, {u"A", u""}, {u"C_NUL", u"C_NUL = 1\0002"s}},
