@@ -3,6 +3,7 @@
 // minimum and 4000 x 3000 pixels. Nothing may crash, and after a warm-up
 // round the process may not grow beyond what the content explains.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -111,7 +111,8 @@ class Endurance : public ::testing::Test {
     QTest::mouseClick(harness.Widget<QAbstractButton>("Command2"), Qt::LeftButton);
     ASSERT_EQ(form->List2.ListCount(), 0);
     for (int i = 0; form->List2.ListCount() < Form1::kMaxPickListEntries; ++i) {
-      form->LV1.SetSelectedItem(static_cast<int>((static_cast<std::size_t>(i) * 31) % names.size()));
+      form->LV1.SetSelectedItem(
+          static_cast<int>((static_cast<std::size_t>(i) * 31) % names.size()));
       form->LV1.DblClick();
     }
     // One more real double-click: the list is full.
@@ -124,7 +125,8 @@ class Endurance : public ::testing::Test {
     const QString copied = QGuiApplication::clipboard()->text();
     ASSERT_EQ(copied.count(QStringLiteral("\r\n")), Form1::kMaxPickListEntries);
     ASSERT_TRUE(copied.endsWith(QStringLiteral("\r\n")));
-    const std::u16string firstLine = u"Private Const " + form->GetFullAPI(form->List2.List(0)) + u"\r\n";
+    const std::u16string firstLine =
+        u"Private Const " + form->GetFullAPI(form->List2.List(0)) + u"\r\n";
     ASSERT_TRUE(copied.startsWith(QString::fromStdU16String(firstLine)));
   }
 

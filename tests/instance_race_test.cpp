@@ -1,9 +1,8 @@
 // The real program started many times at the same instant: one instance
 // runs with its window, the others end at once; a killed instance's lock
 // keeps no later start from showing its window.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,7 +173,8 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
       continue;
     }
     EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
-        << "status " << child.status << "\n" << Log(child);
+        << "status " << child.status << "\n"
+        << Log(child);
     EXPECT_LE(child.endedAfter.count(), 1000) << "ms until a second instance ended";
     EXPECT_FALSE(ShowsWindow(Log(child))) << "a second instance showed a window";
   }

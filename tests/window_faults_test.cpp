@@ -34,7 +34,7 @@ enum class WorkFile { Gone, LeftWhole };
 struct Row {
   const char* name;
   std::optional<Fault> fault;
-  int nth;  // which call fails, counted from 1; kEvery or kMiddleLine
+  int nth;                            // which call fails, counted from 1; kEvery or kMiddleLine
   std::vector<std::u16string> boxes;  // the error boxes, in order
   ListHolds list;
   Count count;
@@ -165,23 +165,31 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
 
   const std::vector<std::u16string> listed = ListedNames(form);
   switch (row.list) {
-    case ListHolds::AllNames: EXPECT_TRUE(listed == table.names); break;
-    case ListHolds::NoName: EXPECT_TRUE(listed.empty()); break;
+    case ListHolds::AllNames:
+      EXPECT_TRUE(listed == table.names);
+      break;
+    case ListHolds::NoName:
+      EXPECT_TRUE(listed.empty());
+      break;
     case ListHolds::NamesBeforeTheFault:
       EXPECT_TRUE(listed == std::vector<std::u16string>(table.names.begin(),
                                                         table.names.begin() + (middleLine - 1)));
       break;
   }
-  EXPECT_EQ(listed.size(), row.list == ListHolds::AllNames       ? table.names.size()
-                           : row.list == ListHolds::NoName        ? 0u
-                                                                  : std::size_t(middleLine - 1));
+  EXPECT_EQ(listed.size(), row.list == ListHolds::AllNames ? table.names.size()
+                           : row.list == ListHolds::NoName ? 0u
+                                                           : std::size_t(middleLine - 1));
 
   switch (row.count) {
     case Count::OfAllLines:
       EXPECT_EQ(form.SB1.PanelText(0), u"计数：" + Decimal(table.names.size()));
       break;
-    case Count::Zero: EXPECT_EQ(form.SB1.PanelText(0), u"计数：0"); break;
-    case Count::NotWritten: EXPECT_EQ(form.SB1.PanelText(0), u""); break;
+    case Count::Zero:
+      EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
+      break;
+    case Count::NotWritten:
+      EXPECT_EQ(form.SB1.PanelText(0), u"");
+      break;
   }
 
   if (row.textLoaded) {
@@ -204,8 +212,12 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
     case Clip::Copied:
       EXPECT_EQ(clipboard.toStdU16String(), copied);
       break;
-    case Clip::Unchanged: EXPECT_EQ(clipboard, QStringLiteral("before the copy")); break;
-    case Clip::Emptied: EXPECT_TRUE(clipboard.isEmpty()) << clipboard.toStdString(); break;
+    case Clip::Unchanged:
+      EXPECT_EQ(clipboard, QStringLiteral("before the copy"));
+      break;
+    case Clip::Emptied:
+      EXPECT_TRUE(clipboard.isEmpty()) << clipboard.toStdString();
+      break;
   }
   EXPECT_EQ(form.List2.ListCount(), 3) << "the copy keeps the pick list";
 
@@ -213,9 +225,9 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
   EXPECT_EQ(form.Me.Caption(), u"Qorvane v1.0");
 
   const QString workFile = row.atDriveRoot ? harness.DriveWorkFile() : harness.TemplatesWorkFile();
-  EXPECT_EQ(form.strTmpFile, row.atDriveRoot ? u"\\API_235.tmp"
-                                             : harness.TemplatesFolder().toStdU16String() +
-                                                   u"\\API_235.tmp");
+  EXPECT_EQ(form.strTmpFile, row.atDriveRoot
+                                 ? u"\\API_235.tmp"
+                                 : harness.TemplatesFolder().toStdU16String() + u"\\API_235.tmp");
   if (row.workFile == WorkFile::LeftWhole) {
     QFile left(workFile);
     ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "the working file should be left behind";
@@ -223,7 +235,8 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
   } else {
     EXPECT_FALSE(QFile::exists(workFile)) << "the working file outlives start-up";
   }
-  EXPECT_FALSE(QFile::exists(row.atDriveRoot ? harness.TemplatesWorkFile() : harness.DriveWorkFile()));
+  EXPECT_FALSE(
+      QFile::exists(row.atDriveRoot ? harness.TemplatesWorkFile() : harness.DriveWorkFile()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),

@@ -50,7 +50,8 @@ class ScopedEnv {
 // The text of the embedded table, as the real resource service gives it.
 inline std::string EmbeddedTableText() {
   platform::EmbeddedResources resources;
-  const auto data = resources.LoadResData(resources::kTableResourceId, resources::kTableResourceType);
+  const auto data =
+      resources.LoadResData(resources::kTableResourceId, resources::kTableResourceType);
   return std::string(reinterpret_cast<const char*>(data.data()),
                      static_cast<std::size_t>(resources::kTableTextLength));
 }
@@ -68,8 +69,8 @@ class RealServicesHarness {
   }
 
   Form1& Create() {
-    form = std::make_unique<Form1>(Form1Environment{files, shell, resources, clipboard, messageBoxes,
-                                                    app, resources::kTableTextLength});
+    form = std::make_unique<Form1>(Form1Environment{
+        files, shell, resources, clipboard, messageBoxes, app, resources::kTableTextLength});
     return *form;
   }
   Form1& Load() {
@@ -93,7 +94,9 @@ class RealServicesHarness {
   }
 
   QString TemplatesFolder() const { return dir_.filePath(QStringLiteral("Templates")); }
-  QString TemplatesWorkFile() const { return dir_.filePath(QStringLiteral("Templates/API_235.tmp")); }
+  QString TemplatesWorkFile() const {
+    return dir_.filePath(QStringLiteral("Templates/API_235.tmp"));
+  }
   QString DriveWorkFile() const { return dir_.filePath(QStringLiteral("drive/API_235.tmp")); }
 
  private:
