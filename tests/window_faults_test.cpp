@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
