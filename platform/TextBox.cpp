@@ -2,11 +2,28 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextOption>
+#include <algorithm>
 
 #include "platform/Twips.h"
 
 namespace qorvane::platform {
 namespace {
+
+// Wrapping at word boundaries costs time that grows with the square of the
+// longest word, so a text with a word this long breaks anywhere instead: a
+// megabyte of digits would otherwise take minutes to show.
+constexpr qsizetype kLongestWordWrappedAtBoundaries = 4096;
+
+qsizetype LongestWord(const QString& text) {
+  qsizetype longest = 0;
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
 
 QWidget* MakeEditor(const TextBox::Style& style) {
   if (!style.multiLine) {
@@ -63,7 +80,15 @@ void TextBox::SetText(std::u16string_view text) {
   }
   QString lines = ToQString(text);
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  static_cast<QPlainTextEdit*>(widget())->setPlainText(lines);
+  auto* edit = static_cast<QPlainTextEdit*>(widget());
+  const QTextOption::WrapMode wrap = LongestWord(lines) > kLongestWordWrappedAtBoundaries
+                                         ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  // A change of mode lays the text out again: never the long text at word
+  // boundaries, neither the one going nor the one coming.
+  if (wrap == QTextOption::WrapAnywhere) edit->setWordWrapMode(wrap);
+  edit->setPlainText(lines);
+  edit->setWordWrapMode(wrap);
 }
 
 }  // namespace qorvane::platform

@@ -1,0 +1,211 @@
+// The real program started many times at the same instant: one instance
+// runs with its window, the others end at once; a killed instance's lock
+// keeps no later start from showing its window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace qorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Offscreen windows cannot be seen from outside the process. Qt's
+// accessibility cache logs each widget it meets, and a shown window with
+// its size; the main window's line carries its title.
+constexpr const char* kLogRules = "qt.accessibility.cache.debug=true";
+bool ShowsWindow(const std::string& log) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("name=\"Qorvane v1.0\"") != std::string::npos &&
+        line.find("name = \"Form1\")rect=QRect(") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Child {
+  pid_t pid = -1;
+  fs::path log;
+  bool running = true;
+  int status = 0;
+  milliseconds endedAfter{0};
+};
+
+class InstanceRace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qorvane-race-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    shared_ = pattern;  // HOME, runtime and config folder of every start
+    // Everything the program or Qt may write stays in the shared folder.
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.starts_with("XDG_") || entry.starts_with("HOME=") || entry.starts_with("QT_") ||
+          entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")) {
+        continue;
+      }
+      env_.push_back(entry);
+    }
+    env_.push_back("HOME=" + shared_.string());
+    env_.push_back("XDG_RUNTIME_DIR=" + shared_.string());
+    env_.push_back("XDG_CONFIG_HOME=" + (shared_ / ".config").string());
+    env_.push_back("QT_QPA_PLATFORM=offscreen");
+    env_.push_back(std::string("QT_LOGGING_RULES=") + kLogRules);
+  }
+
+  void TearDown() override {
+    for (Child& child : children_) {
+      if (!child.running) continue;
+      ::kill(child.pid, SIGKILL);
+      ::waitpid(child.pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(shared_, ignored);
+  }
+
+  // Starts count copies of the program, held at a gate until all exist and
+  // then let go together; returns the instant they were let go.
+  Clock::time_point StartTogether(int count) {
+    int gate[2];
+    EXPECT_EQ(::pipe(gate), 0);
+    std::vector<char*> envp;
+    for (std::string& entry : env_) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string exe = QORVANE_EXECUTABLE;
+    char* argv[] = {exe.data(), nullptr};
+
+    for (int i = 0; i < count; ++i) {
+      Child child;
+      child.log = shared_ / ("start-" + std::to_string(children_.size()) + ".log");
+      const std::string log = child.log.string();
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(gate[1]);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        char byte;
+        while (::read(gate[0], &byte, 1) > 0) {
+        }
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+      }
+      child.pid = pid;
+      children_.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // the gate opens for all at once
+    return Clock::now();
+  }
+
+  // Collects the children that have ended, until want have ended since
+  // started or the deadline passes.
+  int WaitForEnds(Clock::time_point started, std::size_t want, milliseconds deadline) {
+    std::size_t ended = 0;
+    for (;;) {
+      ended = 0;
+      for (Child& child : children_) {
+        if (child.running && ::waitpid(child.pid, &child.status, WNOHANG) == child.pid) {
+          child.running = false;
+          child.endedAfter = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+        }
+        if (!child.running) ++ended;
+      }
+      if (ended >= want || Clock::now() - started > deadline) return static_cast<int>(ended);
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  }
+
+  static std::string Log(const Child& child) {
+    std::ifstream in(child.log);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Waits, within a bound generous for a busy machine, for the window.
+  static bool WindowShown(const Child& child, milliseconds deadline = milliseconds(30000)) {
+    const auto until = Clock::now() + deadline;
+    while (Clock::now() < until) {
+      if (ShowsWindow(Log(child))) return true;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+  }
+
+  bool StillRunning(Child& child) {
+    if (::waitpid(child.pid, &child.status, WNOHANG) == child.pid) child.running = false;
+    return child.running;
+  }
+
+  fs::path shared_;
+  std::vector<std::string> env_;
+  std::vector<Child> children_;
+};
+
+TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
+  constexpr int kStarts = 8;
+  const Clock::time_point started = StartTogether(kStarts);
+  // The others have a second to end; the wait itself is bounded well beyond
+  // that so that a slow end shows as a failure rather than a hang.
+  WaitForEnds(started, kStarts - 1, milliseconds(20000));
+
+  std::vector<Child*> survivors;
+  for (Child& child : children_) {
+    if (child.running) {
+      survivors.push_back(&child);
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+        << "status " << child.status << "\n"
+        << Log(child);
+    EXPECT_LE(child.endedAfter.count(), 1000) << "ms until a second instance ended";
+    EXPECT_FALSE(ShowsWindow(Log(child))) << "a second instance showed a window";
+  }
+  ASSERT_EQ(survivors.size(), 1u);
+  Child& survivor = *survivors.front();
+  EXPECT_TRUE(WindowShown(survivor)) << Log(survivor);
+  std::this_thread::sleep_until(started + milliseconds(1500));
+  EXPECT_TRUE(StillRunning(survivor)) << Log(survivor);
+
+  // Its start-up ran to the end: the templates folder was made, and the
+  // working file in it is gone again.
+  EXPECT_TRUE(fs::is_directory(shared_ / "Templates"));
+  EXPECT_FALSE(fs::exists(shared_ / "Templates" / "API_235.tmp"));
+
+  std::string ends;
+  for (const Child& child : children_) {
+    if (!child.running) ends += std::to_string(child.endedAfter.count()) + " ";
+  }
+  std::printf("second instances ended after (ms): %s\n", ends.c_str());
+
+  // Killed outright, it leaves its lock behind; the next start runs all the same.
+  ::kill(survivor.pid, SIGKILL);
+  ::waitpid(survivor.pid, &survivor.status, 0);
+  survivor.running = false;
+  ASSERT_TRUE(fs::exists(shared_ / "Qorvane.lock")) << "the killed instance's lock is gone";
+  const Clock::time_point restarted = StartTogether(1);
+  Child& next = children_.back();
+  EXPECT_TRUE(WindowShown(next)) << Log(next);
+  std::this_thread::sleep_until(restarted + milliseconds(1500));
+  EXPECT_TRUE(StillRunning(next)) << Log(next);
+}
+
+}  // namespace
+}  // namespace qorvane

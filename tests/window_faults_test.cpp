@@ -1,0 +1,255 @@
+// Start-up and the declaration copy on the real services, with one injected
+// fault per row: the error boxes, what the window holds afterwards and
+// whether the working file outlives start-up.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/AnsiCodePage.h"
+#include "definition/Definition.h"
+#include "support/RealServicesHarness.h"
+
+namespace qorvane {
+namespace {
+
+using platform::Fault;
+using testing::RealServicesHarness;
+
+constexpr int kEvery = 0;
+constexpr int kMiddleLine = -1;  // the line in the middle of the table
+
+enum class ListHolds { AllNames, NoName, NamesBeforeTheFault };
+enum class Count { OfAllLines, Zero, NotWritten };
+enum class Clip { Copied, Unchanged, Emptied };
+enum class WorkFile { Gone, LeftWhole };
+
+struct Row {
+  const char* name;
+  std::optional<Fault> fault;
+  int nth;                            // which call fails, counted from 1; kEvery or kMiddleLine
+  std::vector<std::u16string> boxes;  // the error boxes, in order
+  ListHolds list;
+  Count count;
+  bool textLoaded;
+  Clip clipboard;
+  WorkFile workFile;
+  bool atDriveRoot = false;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+constexpr std::u16string_view kBadIndex = u"下标越界";
+constexpr std::u16string_view kCannotCreate = u"路径/文件访问错误";
+constexpr std::u16string_view kIo = u"设备 I/O 错误";
+constexpr std::u16string_view kNoClipboard = u"不能打开剪贴板";
+
+// clang-format off
+const Row kRows[] = {
+  {"no fault", std::nullopt, 0, {},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone},
+  {"resource load", Fault::ResourceLoad, 1, {std::u16string(kBadIndex)},
+   ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
+  {"folder lookup", Fault::FolderLookup, 1, {},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone, true},
+  {"file create, first open", Fault::FileCreate, 1, {std::u16string(kBadIndex)},
+   ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
+  {"file create, every open", Fault::FileCreate, kEvery,
+   {std::u16string(kCannotCreate), std::u16string(kCannotCreate)},
+   ListHolds::NoName, Count::NotWritten, false, Clip::Copied, WorkFile::Gone},
+  {"write", Fault::FileWrite, 1, {std::u16string(kBadIndex)},
+   ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
+  {"length", Fault::FileLength, 1, {std::u16string(kIo)},
+   ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
+  {"whole read", Fault::FileRead, 1, {std::u16string(kIo)},
+   ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
+  {"line read, first line", Fault::LineRead, 1, {std::u16string(kIo)},
+   ListHolds::NoName, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
+  {"line read, a middle line", Fault::LineRead, kMiddleLine, {std::u16string(kIo)},
+   ListHolds::NamesBeforeTheFault, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
+  {"close after writing", Fault::FileClose, 1, {},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone},
+  {"close after the whole read", Fault::FileClose, 2, {std::u16string(kIo)},
+   ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
+  {"close after the line reads", Fault::FileClose, 3, {std::u16string(kIo)},
+   ListHolds::AllNames, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
+  {"delete", Fault::FileDelete, 1, {},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::LeftWhole},
+  {"clipboard clear", Fault::ClipboardClear, 1, {std::u16string(kNoClipboard)},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Unchanged, WorkFile::Gone},
+  {"clipboard set", Fault::ClipboardSet, 1, {std::u16string(kNoClipboard)},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Emptied, WorkFile::Gone},
+};
+// clang-format on
+
+// The embedded table, split the way the Parts describe it.
+struct Table {
+  std::string bytes;
+  std::u16string text;
+  std::vector<std::u16string> names;  // one per line, in order
+};
+
+const Table& TheTable() {
+  static const Table table = [] {
+    Table t;
+    t.bytes = testing::EmbeddedTableText();
+    t.text = database::AnsiToText(t.bytes);
+    for (std::size_t at = 0; at < t.bytes.size();) {
+      std::size_t end = t.bytes.find("\r\n", at);
+      if (end == std::string::npos) end = t.bytes.size();
+      const std::string_view line(t.bytes.data() + at, end - at);
+      t.names.push_back(database::AnsiToText(line.substr(0, line.find('='))));
+      at = end + 2;
+    }
+    return t;
+  }();
+  return table;
+}
+
+std::vector<std::u16string> ListedNames(const Form1& form) {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < form.LV1.ItemCount(); ++i) names.push_back(form.LV1.ItemText(i));
+  return names;
+}
+
+std::u16string Decimal(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+class Faults : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
+  const Row& row = GetParam();
+  const Table& table = TheTable();
+  ASSERT_GE(table.names.size(), 3u) << "the table needs a first, a middle and a last line";
+  const int middleLine = static_cast<int>(table.names.size()) / 2 + 1;
+
+  RealServicesHarness harness;
+  if (row.fault) {
+    if (row.nth == kEvery) {
+      harness.faults.FailEvery(*row.fault);
+    } else {
+      harness.faults.FailCall(*row.fault, row.nth == kMiddleLine ? middleLine : row.nth);
+    }
+  }
+  QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+
+  Form1& form = harness.Load();
+
+  // A small pick list: the first, a middle and the last name of the table.
+  const std::vector<std::u16string> picks = {table.names.front(), table.names[middleLine - 1],
+                                             table.names.back()};
+  for (const auto& pick : picks) form.List2.AddItem(pick);
+  form.Command1.Click();
+
+  if (row.fault) {
+    const int wanted = row.nth == kMiddleLine ? middleLine : std::max(row.nth, 1);
+    EXPECT_GE(harness.faults.Calls(*row.fault), wanted) << "the fault was never reached";
+  }
+
+  std::vector<std::u16string> boxes;
+  for (const auto& box : harness.messageBoxes.boxes) {
+    boxes.push_back(box.prompt);
+    EXPECT_EQ(box.title, u"错误");
+    EXPECT_EQ(box.buttons, platform::vbOKOnly | platform::vbExclamation);
+  }
+  EXPECT_EQ(boxes, row.boxes);
+
+  const std::vector<std::u16string> listed = ListedNames(form);
+  switch (row.list) {
+    case ListHolds::AllNames:
+      EXPECT_TRUE(listed == table.names);
+      break;
+    case ListHolds::NoName:
+      EXPECT_TRUE(listed.empty());
+      break;
+    case ListHolds::NamesBeforeTheFault:
+      EXPECT_TRUE(listed == std::vector<std::u16string>(table.names.begin(),
+                                                        table.names.begin() + (middleLine - 1)));
+      break;
+  }
+  EXPECT_EQ(listed.size(), row.list == ListHolds::AllNames ? table.names.size()
+                           : row.list == ListHolds::NoName ? 0u
+                                                           : std::size_t(middleLine - 1));
+
+  switch (row.count) {
+    case Count::OfAllLines:
+      EXPECT_EQ(form.SB1.PanelText(0), u"计数：" + Decimal(table.names.size()));
+      break;
+    case Count::Zero:
+      EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
+      break;
+    case Count::NotWritten:
+      EXPECT_EQ(form.SB1.PanelText(0), u"");
+      break;
+  }
+
+  if (row.textLoaded) {
+    EXPECT_TRUE(form.strAllApi == table.text) << "the database text differs from the table";
+  } else {
+    EXPECT_TRUE(form.strAllApi.empty());
+  }
+
+  // What the copy built, looked up with the plain scan over the table.
+  std::u16string copied;
+  for (const auto& pick : picks) {
+    copied += u"Private Const ";
+    if (row.textLoaded) {
+      copied += definition::RenderLine(definition::ScanDefinitionLine(table.text, pick));
+    }
+    copied += u"\r\n";
+  }
+  const QString clipboard = QGuiApplication::clipboard()->text();
+  switch (row.clipboard) {
+    case Clip::Copied:
+      EXPECT_EQ(clipboard.toStdU16String(), copied);
+      break;
+    case Clip::Unchanged:
+      EXPECT_EQ(clipboard, QStringLiteral("before the copy"));
+      break;
+    case Clip::Emptied:
+      EXPECT_TRUE(clipboard.isEmpty()) << clipboard.toStdString();
+      break;
+  }
+  EXPECT_EQ(form.List2.ListCount(), 3) << "the copy keeps the pick list";
+
+  EXPECT_TRUE(form.Me.Visible());
+  EXPECT_EQ(form.Me.Caption(), u"Qorvane v1.0");
+
+  const QString workFile = row.atDriveRoot ? harness.DriveWorkFile() : harness.TemplatesWorkFile();
+  EXPECT_EQ(form.strTmpFile, row.atDriveRoot
+                                 ? u"\\API_235.tmp"
+                                 : harness.TemplatesFolder().toStdU16String() + u"\\API_235.tmp");
+  if (row.workFile == WorkFile::LeftWhole) {
+    QFile left(workFile);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "the working file should be left behind";
+    EXPECT_TRUE(left.readAll().toStdString() == table.bytes) << "the file left holds the table";
+  } else {
+    EXPECT_FALSE(QFile::exists(workFile)) << "the working file outlives start-up";
+  }
+  EXPECT_FALSE(
+      QFile::exists(row.atDriveRoot ? harness.TemplatesWorkFile() : harness.DriveWorkFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           std::string name;
+                           for (const char c : std::string_view(info.param.name)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) {
+                               name += c;
+                             } else if (name.back() != '_') {
+                               name += '_';
+                             }
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace qorvane
