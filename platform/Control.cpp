@@ -86,6 +86,14 @@ void Control::SetAccessibleDescription(std::u16string_view description) {
   widget_->setAccessibleDescription(ToQString(description));
 }
 
+void Control::ZOrder(int position) {
+  if (position == 0) {
+    widget_->raise();
+  } else {
+    widget_->lower();
+  }
+}
+
 void Control::Apply() {
   widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_),
                        TwipsToPixels(height_));

@@ -36,6 +36,9 @@ class Control {
   // The font family falls back to the system's sans-serif when missing.
   void SetFont(std::u16string_view family, double points);
 
+  // 0 puts the control in front of its siblings, 1 behind them.
+  void ZOrder(int position = 0);
+
   // What assistive technology (a screen reader) announces for the control,
   // and the longer text it offers on request.
   void SetAccessibleName(std::u16string_view name);

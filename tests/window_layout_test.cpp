@@ -161,6 +161,9 @@ TEST_F(Layout, MarkerShowsWhileTheLeftButtonIsHeld) {
   MoveTo(start + 30);
   EXPECT_EQ(form->lblSpt.Left(), 4450 + 30 * 15);
   EXPECT_TRUE(BarShowsMarker()) << "the marker moves with the bar";
+  const QImage seen = window->grab().toImage();
+  EXPECT_EQ(seen.pixelColor(bar->x() + 1, bar->y() + bar->height() / 2), QColor(Qt::black))
+      << "the marker shows over the frame the bar was dragged across";
   Release(start + 30);
   EXPECT_EQ(form->lblSpt.LineCount(), 0);
   EXPECT_FALSE(BarShowsMarker());

@@ -47,6 +47,9 @@ Form1::Form1(const Form1Environment& environment)
   Me.SetIcon(u"qorvane.svg");
   lblSpt.Move(4450, 240, 70, 5775);
   lblSpt.SetMouseIcon(u"splitter.png");
+  // In front of the frames, so that its marker shows while it is dragged
+  // across one of them.
+  lblSpt.ZOrder(0);
   SB1.Move(0, 6030, 10185, 375);
   SB1.AddPanel(u"", 1440);
   SB1.AddPanel(u"双击名称加入列表", 1440, u"双击名称加入列表");
