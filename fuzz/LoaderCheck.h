@@ -39,7 +39,6 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
-
 inline void CheckLoader(database::Files& files, std::u16string_view path, std::string_view bytes) {
   const std::u16string shown(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 200));
 
