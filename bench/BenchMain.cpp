@@ -6,7 +6,20 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+namespace {
+
+// The offscreen platform says on every shown window that it cannot pass size
+// hints on; that says nothing about the benchmarks.
+QtMessageHandler defaultHandler = nullptr;
+void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  defaultHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  defaultHandler = qInstallMessageHandler(Filter);
   QTemporaryDir home;
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and nothing when they are all there.
-# Usage: scripts/setup.sh build|run|test|regen ...
+# Usage: scripts/setup.sh build|run|test|bench|regen ...
 set -euo pipefail
 
 declare -A wanted=(
   [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
   [run]="xvfb xauth x11-utils imagemagick fonts-wqy-microhei libqt6svg6"
   [test]="fonts-wqy-microhei libqt6svg6"
+  [bench]="python3 fonts-wqy-microhei"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
 )
 
