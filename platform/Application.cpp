@@ -46,6 +46,8 @@ struct Application::Parts {
 Application::Application(int& argc, char** argv, FaultPlan* faults)
     : parts_(std::make_unique<Parts>(argc, argv, faults)) {
   QApplication::setApplicationName(QStringLiteral("Qorvane"));
+  // The installed desktop entry, so that shells match the window to its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
   parts_->instanceLock = std::make_unique<QLockFile>(InstanceLockPath());
   // Only a lock held by another instance counts: a lock that cannot be made
   // at all must not keep the program from starting.

@@ -10,6 +10,8 @@ CommandButton::CommandButton(Container& container, std::u16string name, std::u16
     : Control(container, new QPushButton, std::move(name)) {
   auto* button = static_cast<QPushButton*>(widget());
   button->setText(ToQString(caption));
+  // Enter presses the focused button as Space does, not only in dialogs.
+  button->setAutoDefault(true);
   QObject::connect(button, &QPushButton::clicked, button, [this] {
     if (Click) Click();
   });

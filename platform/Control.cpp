@@ -78,6 +78,14 @@ void Control::SetFont(std::u16string_view family, double points) {
   widget_->setFont(font);
 }
 
+void Control::SetAccessibleName(std::u16string_view name) {
+  widget_->setAccessibleName(ToQString(name));
+}
+
+void Control::SetAccessibleDescription(std::u16string_view description) {
+  widget_->setAccessibleDescription(ToQString(description));
+}
+
 void Control::Apply() {
   widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_),
                        TwipsToPixels(height_));

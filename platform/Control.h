@@ -36,6 +36,11 @@ class Control {
   // The font family falls back to the system's sans-serif when missing.
   void SetFont(std::u16string_view family, double points);
 
+  // What assistive technology (a screen reader) announces for the control,
+  // and the longer text it offers on request.
+  void SetAccessibleName(std::u16string_view name);
+  void SetAccessibleDescription(std::u16string_view description);
+
  protected:
   Control(Container& container, QWidget* widget, std::u16string name);
   QWidget* widget() const { return widget_; }
@@ -46,6 +51,8 @@ class Control {
 
  private:
   void Apply();
+
+  friend class Form;  // for the keyboard focus order
 
   class Guard;
   QWidget* widget_;

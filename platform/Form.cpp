@@ -192,6 +192,15 @@ void Form::Show() { window_->ShowForm(); }
 
 void Form::Close() { window_->close(); }
 
+void Form::SetTabOrder(std::initializer_list<Control*> controls) {
+  const Control* previous = nullptr;
+  for (const Control* control : controls) {
+    if (previous != nullptr) QWidget::setTabOrder(previous->widget_, control->widget_);
+    previous = control;
+  }
+  if (controls.size() > 0) (*controls.begin())->widget_->setFocus(Qt::TabFocusReason);
+}
+
 QWidget* Form::ClientWidget() const { return window_.get(); }
 
 }  // namespace qorvane::platform

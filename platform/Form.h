@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class Form final : public Container {
   void Show();
   // Closes the window as the user would: raises Unload, then it goes away.
   void Close();
+
+  // The order in which Tab moves the keyboard focus through the controls,
+  // wherever they sit; the first one has the focus when the window opens.
+  void SetTabOrder(std::initializer_list<Control*> controls);
 
   // Raised after every change of the inner size and of the minimised state.
   // Event handlers run inside Qt's event dispatch and must not throw.

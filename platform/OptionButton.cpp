@@ -1,15 +1,39 @@
 #include "platform/OptionButton.h"
 
+#include <QFocusEvent>
 #include <QRadioButton>
 
 #include "platform/Twips.h"
 
 namespace qorvane::platform {
 
+namespace {
+
+// Tab treats the options of a container as one stop; it enters them at the
+// selected one, where the arrows then choose, rather than at the first.
+class OptionRadio final : public QRadioButton {
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QRadioButton::focusInEvent(event);
+    const bool byTab =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!byTab || isChecked() || parentWidget() == nullptr) return;
+    for (QRadioButton* sibling :
+         parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+      if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled()) {
+        sibling->setFocus(event->reason());
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace
+
 // Radio buttons with the same parent widget exclude each other on their own
 // (auto-exclusive), which is the container rule.
 OptionButton::OptionButton(Container& container, std::u16string name, std::u16string_view caption)
-    : Control(container, new QRadioButton, std::move(name)) {
+    : Control(container, new OptionRadio, std::move(name)) {
   static_cast<QRadioButton*>(widget())->setText(ToQString(caption));
 }
 

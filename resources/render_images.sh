@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Renders the committed images from their sources: the 32 x 32 window icon
-# from qorvane.svg (ImageMagick), and the splitter cursor. Run after changing
-# a source; the output carries no dates, so the same source gives the same file.
+# Renders the committed images from their sources: the window icon and the
+# desktop icons from qorvane.svg (ImageMagick), and the splitter cursor. Run
+# after changing a source; the output carries no dates, so the same source
+# gives the same file.
 set -euo pipefail
 cd "$(dirname "$0")"
-convert -background none qorvane.svg -depth 8 \
-  -define png:exclude-chunks=date,time -strip PNG32:qorvane-32.png
+
+# The SVG is drawn on a 32-unit canvas: render each size at its own density
+# rather than scaling a small bitmap up.
+render() { # size output
+  convert -background none -density $((96 * $1 / 32)) qorvane.svg -resize "$1x$1" -depth 8 \
+    -define png:exclude-chunks=date,time -strip "PNG32:$2"
+}
+
+# The window's own icon, built into the executable.
+render 32 qorvane-32.png
+# The hicolor theme's sizes for the desktop entry; 32 x 32 is the one above.
+for size in 48 64 128 256; do
+  render "$size" "../pkg/icons/qorvane-$size.png"
+done
 python3 make_splitter_cursor.py splitter.png

@@ -4,9 +4,9 @@
 set -euo pipefail
 
 declare -A wanted=(
-  [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
-  [run]="xvfb xauth x11-utils imagemagick fonts-wqy-microhei libqt6svg6"
-  [test]="fonts-wqy-microhei libqt6svg6"
+  [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
+  [run]="xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei libqt6svg6"
+  [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file"
   [bench]="python3 fonts-wqy-microhei"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
 )

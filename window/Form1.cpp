@@ -67,6 +67,37 @@ Form1::Form1(const Form1Environment& environment)
     control->SetFont(kDesignFont, kDesignFontPoints);
   }
 
+  // For screen readers: what each control is, in the window's language; the
+  // captions where there are any. Then the keyboard path through the window,
+  // from where a search starts to the buttons that act on the pick list.
+  lblSpt.SetAccessibleName(u"分隔条");
+  lblSpt.SetAccessibleDescription(u"左右拖动，调整两栏的宽度");
+  SB1.SetAccessibleName(u"状态栏");
+  SB1.SetAccessibleDescription(u"常量的个数和操作提示");
+  Frame2.SetAccessibleName(u"定义");
+  Frame3.SetAccessibleName(u"复制声明");
+  Command3.SetAccessibleName(u"删除");
+  Command3.SetAccessibleDescription(u"从列表中删除选中的常量");
+  Command2.SetAccessibleName(u"清除");
+  Command2.SetAccessibleDescription(u"清空列表");
+  Command1.SetAccessibleName(u"复制");
+  Command1.SetAccessibleDescription(u"把列表中的常量作为声明复制到剪贴板");
+  Option2.SetAccessibleName(u"Public");
+  Option2.SetAccessibleDescription(u"复制为 Public Const 声明");
+  Option1.SetAccessibleName(u"Private");
+  Option1.SetAccessibleDescription(u"复制为 Private Const 声明");
+  List2.SetAccessibleName(u"选定的常量");
+  List2.SetAccessibleDescription(u"在名称列表中双击加入的常量，复制时每个生成一行声明");
+  Text2.SetAccessibleName(u"常量定义");
+  Text2.SetAccessibleDescription(u"选中常量的 Visual Basic 声明，只读");
+  Frame1.SetAccessibleName(u"所有常量");
+  LV1.SetAccessibleName(u"常量名称");
+  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击加入列表");
+  Text1.SetAccessibleName(u"查找");
+  Text1.SetAccessibleDescription(u"输入常量名称的开头，列表跳到第一个匹配的名称");
+  Me.SetTabOrder(
+      {&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
+
   Me.Resize = [this] { Form_Resize(); };
   Me.Unload = [this] { Form_Unload(); };
   LV1.ItemClick = [this](int) { LV1_ItemClick(); };

@@ -1,0 +1,122 @@
+// Format invariants of the committed constant table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string table() {
+  std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/resources/constants.txt", std::ios::binary);
+  EXPECT_TRUE(in.good());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "_" < "=" < digits < letters, case folded; anything else sorts first.
+int weight(unsigned char c) {
+  if (c == '_') return 1000;
+  if (c == '=') return 1001;
+  if (std::isdigit(c)) return 1010 + c;
+  if (std::isalpha(c)) return 1100 + std::toupper(c);
+  return c;
+}
+
+// Compares ignoring case under the table's character order: <0, 0, >0.
+int compare(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const int d = weight(static_cast<unsigned char>(a[i])) - weight(static_cast<unsigned char>(b[i]));
+    if (d != 0) return d;
+  }
+  return static_cast<int>(a.size()) - static_cast<int>(b.size());
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    text = new std::string(table());
+    lines = new std::vector<std::string_view>();
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      lines->push_back(rest.substr(0, lf == std::string_view::npos ? rest.size() : lf + 1));
+      rest.remove_prefix(lines->back().size());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete lines;
+    delete text;
+  }
+  static std::string* text;
+  static std::vector<std::string_view>* lines;  // each with its line end
+};
+std::string* TableTest::text = nullptr;
+std::vector<std::string_view>* TableTest::lines = nullptr;
+
+TEST_F(TableTest, IsSevenBitAsciiWithoutNulOrCtrlZ) {
+  ASSERT_FALSE(text->empty());
+  for (std::size_t i = 0; i < text->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*text)[i]);
+    ASSERT_LT(c, 0x80) << "at byte " << i;
+    ASSERT_NE(c, 0x00) << "at byte " << i;
+    ASSERT_NE(c, 0x1A) << "at byte " << i;
+  }
+}
+
+TEST_F(TableTest, EveryLineEndsWithCrLfAndNoneIsEmpty) {
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const std::string_view l = (*lines)[i];
+    ASSERT_GE(l.size(), 3u) << "line " << i + 1;
+    ASSERT_EQ(l.substr(l.size() - 2), "\r\n") << "line " << i + 1;
+    ASSERT_EQ(l.substr(0, l.size() - 2).find_first_of("\r\n"), std::string_view::npos) << "line " << i + 1;
+  }
+}
+
+TEST_F(TableTest, EveryLineIsANameEqualsAValue) {
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const std::string_view l = (*lines)[i].substr(0, (*lines)[i].size() - 2);
+    const std::size_t eq = l.find('=');
+    ASSERT_NE(eq, std::string_view::npos) << l;
+    const std::string_view name = l.substr(0, eq);
+    EXPECT_GE(name.size(), 3u) << l;
+    EXPECT_LE(name.size(), 62u) << l;
+    for (char c : name) {
+      ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << l;
+    }
+    EXPECT_LT(eq + 1, l.size()) << "empty value: " << l;
+  }
+}
+
+TEST_F(TableTest, LinesAreInTheTablesOrder) {
+  for (std::size_t i = 1; i < lines->size(); ++i) {
+    const std::string_view a = (*lines)[i - 1].substr(0, (*lines)[i - 1].size() - 2);
+    const std::string_view b = (*lines)[i].substr(0, (*lines)[i].size() - 2);
+    ASSERT_LE(compare(a, b), 0) << "line " << i << " \"" << a << "\" before line " << i + 1 << " \"" << b << "\"";
+  }
+}
+
+TEST_F(TableTest, NoLineRepeats) {
+  std::vector<std::string_view> sorted(lines->begin(), lines->end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+TEST_F(TableTest, MeetsTheSizeAndDecimalTarget) {
+  std::size_t decimal = 0;
+  for (std::string_view l : *lines) {
+    std::string_view v = l.substr(l.find('=') + 1);
+    v.remove_suffix(2);
+    if (!v.empty() && v[0] == '-') v.remove_prefix(1);
+    if (!v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      ++decimal;
+    }
+  }
+  EXPECT_GE(lines->size(), 100000u);
+  EXPECT_GE(decimal * 10, lines->size() * 9) << decimal << " of " << lines->size() << " lines are decimal";
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The window for screen readers and the keyboard: accessible names and
+// descriptions, the Tab order, and the buttons and options without a mouse.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QSet>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "support/WindowHarness.h"
+
+namespace qorvane {
+namespace {
+
+using testing::WindowHarness;
+
+const char* const kControls[] = {"lblSpt",   "SB1",      "Frame2",  "Frame3",  "Command3",
+                                 "Command2", "Command1", "Option2", "Option1", "List2",
+                                 "Text2",    "Frame1",   "LV1",     "Text1"};
+
+class Access : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = &harness.Load();
+    QWidget* window = harness.Window();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
+  QString Accessible(const char* control, QAccessible::Text text) const {
+    QWidget* widget = harness.Widget(control);
+    if (widget == nullptr) return QStringLiteral("<no widget>");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face != nullptr ? face->text(text) : QStringLiteral("<no interface>");
+  }
+  static std::string Focused() {
+    const QWidget* widget = QApplication::focusWidget();
+    return widget != nullptr ? widget->objectName().toStdString() : "<none>";
+  }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+  void FocusOn(const char* control) {
+    harness.Widget(control)->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Focused(), control);
+  }
+
+  WindowHarness harness;
+  Form1* form = nullptr;
+};
+
+TEST_F(Access, EveryControlHasItsOwnAccessibleName) {
+  QSet<QString> seen;
+  for (const char* control : kControls) {
+    const QString name = Accessible(control, QAccessible::Name);
+    EXPECT_FALSE(name.isEmpty()) << control;
+    EXPECT_FALSE(name.startsWith(u'<')) << control << ": " << name.toStdString();
+    EXPECT_FALSE(seen.contains(name)) << control << " shares its name " << name.toStdString();
+    seen.insert(name);
+  }
+}
+
+TEST_F(Access, CaptionedControlsAreNamedByTheirCaption) {
+  const struct {
+    const char* control;
+    const char16_t* caption;
+  } cases[] = {{"Frame1", u"所有常量"}, {"Frame2", u"定义"},   {"Command1", u"复制"},
+               {"Command2", u"清除"},   {"Command3", u"删除"}, {"Option1", u"Private"},
+               {"Option2", u"Public"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Accessible(c.control, QAccessible::Name), QString::fromUtf16(c.caption)) << c.control;
+  }
+}
+
+TEST_F(Access, TheListsAndBoxesAreDescribed) {
+  for (const char* control : {"LV1", "Text1", "Text2", "List2"}) {
+    EXPECT_FALSE(Accessible(control, QAccessible::Description).isEmpty()) << control;
+  }
+}
+
+// The two options are one stop, as a group of option buttons is: Tab enters
+// it at the selected one and the arrows choose.
+TEST_F(Access, TabRunsFromTheSearchBoxToTheButtonsAndRoundAgain) {
+  const std::vector<std::string> order = {"Text1",    "LV1",      "Text2",    "List2", "Option1",
+                                          "Command1", "Command2", "Command3", "Text1"};
+  EXPECT_EQ(Focused(), order.front()) << "the window opens with the focus in the search box";
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), order[i]) << "Tab number " << i;
+  }
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Focused(), "Command3") << "Shift+Tab goes back";
+}
+
+TEST_F(Access, TabEntersTheOptionsAtTheSelectedOne) {
+  form->Option2.SetValue(true);
+  FocusOn("List2");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focused(), "Option2");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focused(), "Command1");
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Focused(), "Option2");
+}
+
+TEST_F(Access, SpaceOrEnterOnTheFocusedCopyButtonCopies) {
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    harness.clipboard.text.reset();
+    form->List2.Clear();
+    form->List2.AddItem(u"WM_USER");
+    FocusOn("Command1");
+    Key(key);
+    EXPECT_EQ(harness.clipboard.text, u"Private Const WM_USER = &H400\r\n") << "key " << key;
+  }
+}
+
+TEST_F(Access, TheOtherButtonsWorkFromTheKeyboard) {
+  form->List2.AddItem(u"WM_USER");
+  form->List2.AddItem(u"A0_REG");
+  form->List2.SetListIndex(0);
+  FocusOn("Command3");
+  Key(Qt::Key_Space);
+  ASSERT_EQ(form->List2.ListCount(), 1) << "删除 removes the selected entry";
+  EXPECT_EQ(form->List2.List(0), u"A0_REG");
+  FocusOn("Command2");
+  Key(Qt::Key_Space);
+  EXPECT_EQ(form->List2.ListCount(), 0) << "清除 empties the list";
+}
+
+TEST_F(Access, TheOptionsChangeByArrowOrSpace) {
+  form->List2.AddItem(u"WM_USER");
+  const auto copy = [&] {
+    FocusOn("Command1");
+    Key(Qt::Key_Space);
+    return harness.clipboard.text.value_or(u"<nothing>");
+  };
+
+  FocusOn("Option1");
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Focused(), "Option2") << "the arrow moves to the other option";
+  EXPECT_TRUE(form->Option2.Value());
+  EXPECT_EQ(copy(), u"Public Const WM_USER = &H400\r\n");
+
+  FocusOn("Option2");
+  Key(Qt::Key_Left);
+  EXPECT_TRUE(form->Option1.Value());
+  EXPECT_EQ(copy(), u"Private Const WM_USER = &H400\r\n");
+
+  FocusOn("Option2");
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(form->Option2.Value());
+  EXPECT_FALSE(form->Option1.Value());
+  EXPECT_EQ(copy(), u"Public Const WM_USER = &H400\r\n");
+}
+
+}  // namespace
+}  // namespace qorvane
