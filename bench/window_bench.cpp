@@ -41,7 +41,8 @@ struct Loaded {
 
 Loaded& LoadedWindow(std::size_t lines) {
   static std::size_t current = SIZE_MAX;
-  static Loaded loaded;
+  // Never destroyed: its widgets cannot outlive the application object.
+  static Loaded& loaded = *new Loaded;
   if (current != lines) {
     loaded = Loaded();
     current = lines;
