@@ -69,6 +69,8 @@ for which in ("First", "Middle", "Last", "Repeated"):
     row(f"GetFullAPI, {which.lower()} name", ms(f"BM_Lookup_{which}"), "us", 0.010, "<= 10 µs")
 row("Search, prefix of the last name", ms("BM_Search_LastNamePrefix"), "ms", 2.0, "<= 2 ms")
 row("Search, text matching nothing", ms("BM_Search_NoMatch"), "ms", 2.0, "<= 2 ms")
+row("Search and repaint, prefix of the last name", ms("BM_Search_LastNamePrefix_WithRepaint"), "ms")
+row("Search and repaint, text matching nothing", ms("BM_Search_NoMatch_WithRepaint"), "ms")
 row("Copy, 32,767 pick-list entries", ms("BM_Copy_FullPickList"), "ms", 150.0, "<= 150 ms")
 for lines in (10000, 100000, 1000000):
     t = ms(f"BM_Growth_Startup/{lines}")

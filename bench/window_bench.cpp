@@ -148,10 +148,12 @@ std::u16string LastNamePrefix(const Form1& form, const std::u16string& last) {
   return last;
 }
 
-// The search box's change handler, raised by writing the box's text, until
-// the list and the definition box have been repainted. Before each run the box
+// The search box's change handler, raised by writing the box's text: find,
+// scroll, select and definition, all done when the handler returns. The
+// repaint that follows in the event loop is timed too with withRepaint, and
+// left out (done with the clock stopped) otherwise. Before each run the box
 // is emptied (which searches nothing) and the list goes back to its top.
-void Search(benchmark::State& state, std::size_t lines, bool match) {
+void Search(benchmark::State& state, std::size_t lines, bool match, bool withRepaint = false) {
   Form1* form = LoadedForm(state, lines);
   if (form == nullptr) return;
   const std::u16string& last = LoadedWindow(lines).names.last;
@@ -170,7 +172,9 @@ void Search(benchmark::State& state, std::size_t lines, bool match) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
     form->Text1.SetText(text);
+    if (!withRepaint) state.PauseTiming();
     QCoreApplication::processEvents();
+    if (!withRepaint) state.ResumeTiming();
   }
   const std::optional<int> selected = form->LV1.SelectedItem();
   if (match && (selected != expected ||
@@ -185,8 +189,12 @@ void Search(benchmark::State& state, std::size_t lines, bool match) {
 
 void BM_Search_LastNamePrefix(benchmark::State& state) { Search(state, 0, true); }
 void BM_Search_NoMatch(benchmark::State& state) { Search(state, 0, false); }
+void BM_Search_LastNamePrefix_WithRepaint(benchmark::State& state) { Search(state, 0, true, true); }
+void BM_Search_NoMatch_WithRepaint(benchmark::State& state) { Search(state, 0, false, true); }
 BENCHMARK(BM_Search_LastNamePrefix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_NoMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_LastNamePrefix_WithRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_NoMatch_WithRepaint)->Unit(benchmark::kMicrosecond);
 
 // "复制" with a full pick list: names from all over the table, the real
 // clipboard.

@@ -260,10 +260,12 @@ DefinitionIndex::DefinitionIndex(std::u16string_view allApi) : text_(allApi) {
   const std::size_t size = allApi.size();
 
   // One pass over the text puts each line's name straight into the table.
-  // The table starts at two slots per 32 characters, twice what a table with
-  // lines of that length needs, and doubles whenever it gets half full.
+  // It starts at one slot per 40 characters, a little more than a table of
+  // the usual line length needs, and doubles whenever it gets 4/5 full: the
+  // table is held for the program's lifetime, and a lookup that probes a few
+  // slots more still takes well under a microsecond.
   std::size_t capacity = 16;
-  while (capacity < size / 16) capacity *= 2;
+  while (capacity < size / 40) capacity *= 2;
   slots_.assign(capacity, 0);
   std::size_t used = 0;
   for (std::size_t pos = 0; pos < size; pos += 2) {  // past CR LF, or past the end
@@ -272,7 +274,7 @@ DefinitionIndex::DefinitionIndex(std::u16string_view allApi) : text_(allApi) {
     pos = FindStop(text, pos, size, true);
     if (pos == size || text[pos] != u'=') continue;
     const std::size_t length = pos - start;
-    if (2 * (used + 1) > slots_.size()) Grow();
+    if (5 * (used + 1) > 4 * slots_.size()) Grow();
     used += Insert(start, length) ? 1 : 0;
     pos = FindStop(text, pos + 1, size, false);
   }
