@@ -158,6 +158,7 @@ void BM_Process_StartupVsEmptyWindow(benchmark::State& state) {
   state.counters["startup_peak_MB"] = static_cast<double>(startupPeak) * 1024 / kMB;
   state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) * 1024 / kMB;
   state.counters["extra_peak_MB"] = static_cast<double>(startupPeak - emptyPeak) * 1024 / kMB;
+  state.counters["extra_peak_MiB"] = static_cast<double>(startupPeak - emptyPeak) / 1024;
 }
 BENCHMARK(BM_Process_StartupVsEmptyWindow)
     ->UseManualTime()

@@ -43,8 +43,8 @@ def fmt(value, unit):
         return "missing"
     if unit == "us":
         return f"{value * 1e3:.2f} µs"
-    if unit == "MB":
-        return f"{value:.1f} MB"
+    if unit in ("MB", "MiB"):
+        return f"{value:.1f} {unit}"
     if unit == "x":
         return f"{value:.2f}x"
     return f"{value:.2f} ms"
@@ -61,7 +61,8 @@ row("Empty window, whole process (baseline)", counter(process, "empty_ms"), "ms"
 row("Start-up / empty window, whole process", counter(process, "ratio"), "x", 2.0, "<= 2x")
 row("Peak memory, start-up process", counter(process, "startup_peak_MB"), "MB")
 row("Peak memory, empty-window process", counter(process, "empty_peak_MB"), "MB")
-row("Peak memory, start-up over empty window", counter(process, "extra_peak_MB"), "MB", 25.0, "<= 25 MB")
+row("Peak memory, start-up over empty window (MB = 10^6 bytes)", counter(process, "extra_peak_MB"), "MB", 25.0, "<= 25 MB")
+row("Peak memory, start-up over empty window (MiB = 2^20 bytes)", counter(process, "extra_peak_MiB"), "MiB", 25.0, "<= 25 MiB")
 startup, empty = ms("BM_Startup"), ms("BM_EmptyWindow")
 row("Load sequence in process (Form1 made, Form_Load, painted)", startup, "ms")
 row("Empty window in process, warm (for scale)", empty, "ms")
