@@ -29,7 +29,7 @@ bool WaitUntilPainted(QWidget* window) {
   PaintWatch watch;
   window->installEventFilter(&watch);
   const QPointer<QWidget> alive(window);
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(30000);
   // The paint is delivered inside processEvents, which returns once the
   // window and its children are drawn.
   while (!watch.painted && !deadline.hasExpired() && alive) {

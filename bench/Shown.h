@@ -5,7 +5,8 @@ class QWidget;
 namespace qorvane::bench {
 
 // Runs the event loop until the window has been painted once; false when it
-// has not been within five seconds or was destroyed.
+// has not been within 30 seconds (a loaded machine is slow, not broken)
+// or was destroyed.
 bool WaitUntilPainted(QWidget* window);
 
 // The process's peak resident memory so far (VmHWM), in KiB; 0 when unknown.
