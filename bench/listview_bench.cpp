@@ -129,7 +129,8 @@ struct Shown {
 
 Shown& TheList() {
   Names();
-  static Shown shown;
+  // Never destroyed: its widgets cannot outlive the application object.
+  static Shown& shown = *new Shown;
   return shown;
 }
 

@@ -1,6 +1,8 @@
 #include "database/AnsiCodePage.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qorvane::database {
 namespace {
@@ -25,16 +27,49 @@ char ByteOf(char16_t c) {
   return '?';
 }
 
+// Widens n bytes into n characters; the two ranges must not overlap. Bytes
+// below 0x80 (all of the table) take the plain loop, which the compiler
+// vectorises; any others are mapped afterwards.
+void Widen(const std::uint8_t* __restrict in, std::size_t n, char16_t* __restrict out) {
+  std::uint8_t high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = in[i];
+    high |= in[i];
+  }
+  if (high & 0x80) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = CharOf(in[i]);
+  }
+}
+
 }  // namespace
 
 std::u16string AnsiToText(std::span<const std::uint8_t> bytes) {
   std::u16string text(bytes.size(), u'\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = CharOf(bytes[i]);
+  Widen(bytes.data(), bytes.size(), text.data());
   return text;
 }
 
 std::u16string AnsiToText(std::string_view bytes) {
   return AnsiToText(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void AnsiToTextInto(std::string_view bytes, std::u16string& text) {
+  text.resize(bytes.size());
+  Widen(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text.data());
+}
+
+void AnsiToTextInPlace(char16_t* buffer, std::size_t n) {
+  const std::uint8_t* const bytes = reinterpret_cast<const std::uint8_t*>(buffer) + n;
+  // Block by block from the front, each through a copy: the characters of a
+  // block end at byte 2 * (its end), which never passes n + (its end), so
+  // only bytes already copied are overwritten.
+  constexpr std::size_t kBlock = 4096;
+  std::uint8_t copy[kBlock];
+  for (std::size_t at = 0; at < n; at += kBlock) {
+    const std::size_t count = std::min(kBlock, n - at);
+    std::memcpy(copy, bytes + at, count);
+    Widen(copy, count, buffer + at);
+  }
 }
 
 std::string TextToAnsi(std::u16string_view text) {
@@ -53,3 +88,4 @@ std::string TextToAnsi(std::u16string_view text) {
 }
 
 }  // namespace qorvane::database
+

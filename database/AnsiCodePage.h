@@ -12,6 +12,12 @@ namespace qorvane::database {
 // the same code, so bytes -> text -> bytes gives back the same bytes.
 std::u16string AnsiToText(std::span<const std::uint8_t> bytes);
 std::u16string AnsiToText(std::string_view bytes);
+// AnsiToText into text, reusing its storage.
+void AnsiToTextInto(std::string_view bytes, std::u16string& text);
+// AnsiToText within one buffer: the n bytes stand in the upper half of the
+// buffer's 2n bytes (from byte n on) and become the n characters of the whole
+// buffer.
+void AnsiToTextInPlace(char16_t* buffer, std::size_t n);
 // Characters outside the code page become "?".
 std::string TextToAnsi(std::u16string_view text);
 

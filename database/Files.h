@@ -33,6 +33,8 @@ class Files {
   // The bytes up to the next CR LF, which is consumed and not kept; at the end
   // of the file the rest. Reading at the end fails (62).
   virtual std::string LineInput(Handle file) = 0;
+  // LineInput into line, reusing its storage: for readers of many lines.
+  virtual void LineInputInto(Handle file, std::string& line) { line = LineInput(file); }
   virtual void Close(Handle file) = 0;
 
   // Deletes the file; true when it did. Never raises.

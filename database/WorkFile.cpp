@@ -35,24 +35,33 @@ void WithFile(Files& files, Files::Handle file, Body&& body) {
 
 std::u16string ReadWholeFile(Files& files, std::u16string_view path) {
   const Files::Handle file = files.OpenForBinary(path);
-  std::vector<std::uint8_t> bytes;
+  std::u16string text;
   WithFile(files, file, [&] {
     const std::int64_t length = files.Lof(file);
     // Bytes 0 to length - 1: an empty file has no byte to read into.
     if (length <= 0) throw errors::Raise(errors::kSubscriptOutOfRange);
-    bytes.resize(static_cast<std::size_t>(length));
-    files.Get(file, bytes);
+    const auto n = static_cast<std::size_t>(length);
+    // One buffer for bytes and text: the bytes are read into the upper half
+    // of the text's storage and widened where they lie, so the table is
+    // never held twice.
+    text.resize(n);
+    files.Get(file, std::span(reinterpret_cast<std::uint8_t*>(text.data()) + n, n));
+    AnsiToTextInPlace(text.data(), n);
   });
-  return AnsiToText(bytes);
+  return text;
 }
 
 void ReadNames(Files& files, std::u16string_view path,
                const std::function<void(std::u16string_view name)>& addName) {
   const Files::Handle file = files.OpenForInput(path);
   WithFile(files, file, [&] {
+    // One line and one name buffer for the whole file.
+    std::string line;
+    std::u16string name;
     while (!files.Eof(file)) {
-      const std::string line = files.LineInput(file);
-      addName(AnsiToText(NameOf(line)));
+      files.LineInputInto(file, line);
+      AnsiToTextInto(NameOf(line), name);
+      addName(name);
     }
   });
 }

@@ -259,45 +259,55 @@ DefinitionIndex::DefinitionIndex(std::u16string_view allApi) : text_(allApi) {
   const char16_t* const text = allApi.data();
   const std::size_t size = allApi.size();
 
-  // One pass over the text collects each line's name; the table is sized from
-  // their count afterwards.
-  struct Name {
-    std::uint64_t hash;
-    std::uint32_t start;
-    std::uint32_t length;
-  };
-  std::vector<Name> names;
-  names.reserve(size / 32 + 1);
+  // One pass over the text puts each line's name straight into the table.
+  // It starts at one slot per 40 characters, a little more than a table of
+  // the usual line length needs, and doubles whenever it gets 4/5 full: the
+  // table is held for the program's lifetime, and a lookup that probes a few
+  // slots more still takes well under a microsecond.
+  std::size_t capacity = 16;
+  while (capacity < size / 40) capacity *= 2;
+  slots_.assign(capacity, 0);
+  std::size_t used = 0;
   for (std::size_t pos = 0; pos < size; pos += 2) {  // past CR LF, or past the end
     const std::size_t start = pos;
     // The name ends at the line's first "=", unless CR LF comes first.
     pos = FindStop(text, pos, size, true);
     if (pos == size || text[pos] != u'=') continue;
     const std::size_t length = pos - start;
-    names.push_back({HashName(text + start, length), static_cast<std::uint32_t>(start),
-                     static_cast<std::uint32_t>(length)});
+    if (5 * (used + 1) > 4 * slots_.size()) Grow();
+    used += Insert(start, length) ? 1 : 0;
     pos = FindStop(text, pos + 1, size, false);
   }
+}
 
-  // Twice as many slots as names keeps the probe chains short.
-  std::size_t capacity = 16;
-  while (capacity < 2 * names.size()) capacity *= 2;
-  slots_.assign(capacity, 0);
-  const std::size_t mask = capacity - 1;
-  for (const Name& name : names) {
-    for (std::size_t slot = name.hash & mask;; slot = (slot + 1) & mask) {
-      const std::uint32_t entry = slots_[slot];
-      if (entry == 0) {
-        slots_[slot] = name.start + 1;
-        break;
-      }
-      // The same name on a later line: the first one stays.
-      const std::size_t other = entry - 1;
-      if (other + name.length < size && text[other + name.length] == u'=' &&
-          allApi.substr(other, name.length) == allApi.substr(name.start, name.length)) {
-        break;
-      }
+// Puts the name at start into the table; false when an earlier line has the
+// same name, which keeps its place.
+bool DefinitionIndex::Insert(std::size_t start, std::size_t length) {
+  const char16_t* const text = text_.data();
+  const std::size_t size = text_.size();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = HashName(text + start, length) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = slots_[slot];
+    if (entry == 0) {
+      slots_[slot] = static_cast<std::uint32_t>(start + 1);
+      return true;
     }
+    const std::size_t other = entry - 1;
+    if (other + length < size && text[other + length] == u'=' &&
+        text_.substr(other, length) == text_.substr(start, length)) {
+      return false;
+    }
+  }
+}
+
+// Twice the slots, every name moved over.
+void DefinitionIndex::Grow() {
+  std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+  old.swap(slots_);
+  for (const std::uint32_t entry : old) {
+    if (entry == 0) continue;
+    const std::size_t start = entry - 1;
+    Insert(start, FindStop(text_.data(), start, text_.size(), true) - start);
   }
 }
 

@@ -46,6 +46,9 @@ class DefinitionIndex final {
   std::u16string GetFullAPI(std::u16string_view name) const;
 
  private:
+  bool Insert(std::size_t start, std::size_t length);
+  void Grow();
+
   std::u16string_view text_;
   std::vector<std::uint32_t> slots_;  // open addressing: line start + 1, 0 when free
 };

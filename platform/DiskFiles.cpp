@@ -137,12 +137,18 @@ bool DiskFiles::Eof(Handle handle) {
 }
 
 std::string DiskFiles::LineInput(Handle handle) {
+  std::string line;
+  LineInputInto(handle, line);
+  return line;
+}
+
+void DiskFiles::LineInputInto(Handle handle, std::string& line) {
   OpenFile& file = Find(handle);
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
   if (file.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
 
-  std::string line;
+  line.clear();
   while (!file.AtEnd()) {
     const char* start = file.buffer.data() + file.pos;
     const std::size_t left = file.end - file.pos;
@@ -157,11 +163,10 @@ std::string DiskFiles::LineInput(Handle handle) {
     // The LF may be the first byte of the next chunk.
     if (!file.AtEnd() && file.buffer[file.pos] == '\n') {
       ++file.pos;
-      return line;
+      return;
     }
     line += '\r';
   }
-  return line;
 }
 
 void DiskFiles::Close(Handle handle) {

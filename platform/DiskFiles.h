@@ -33,6 +33,7 @@ class DiskFiles final : public database::Files {
   std::int64_t Lof(Handle file) override;
   bool Eof(Handle file) override;
   std::string LineInput(Handle file) override;
+  void LineInputInto(Handle file, std::string& line) override;
   void Close(Handle file) override;
   bool DeleteFileA(std::u16string_view path) override;
 

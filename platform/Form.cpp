@@ -155,15 +155,20 @@ std::u16string Form::Caption() const { return ToU16(window_->windowTitle()); }
 void Form::SetIcon(std::u16string_view resource) {
   const QString path = ImageResourcePath(resource);
   if (!QFile::exists(path)) throw errors::Raise(errors::kResourceNotFound);
-  // The image itself, scalable where Qt can read it, and its fixed-size
-  // renderings beside it (name-32.png), which every Qt can show.
+  // Its fixed-size renderings beside it (name-32.png), read as plain PNG
+  // images. The image itself only when it has none: a scalable image would
+  // need Qt's SVG plugins, whose loading costs start-up more than the whole
+  // rest of the window.
   QIcon icon;
-  icon.addFile(path);
   const QFileInfo file(path);
   const QStringList renderings =
       QDir(file.path())
           .entryList({file.completeBaseName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
-  for (const QString& rendering : renderings) icon.addFile(file.path() + u'/' + rendering);
+  for (const QString& rendering : renderings) {
+    const QPixmap image = ReadImage(file.path() + u'/' + rendering);
+    if (!image.isNull()) icon.addPixmap(image);
+  }
+  if (icon.isNull()) icon.addFile(path);
   if (icon.isNull()) throw errors::Raise(errors::kResourceNotFound);
   window_->setWindowIcon(icon);
 }

@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLatin1StringView>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStringView>
@@ -72,9 +71,12 @@ class PodBuffer {
   std::size_t capacity_ = 0;
 };
 
-// Item texts packed end to end. Names are ASCII, so texts are kept one byte a
-// character (Latin-1) until a text arrives that needs more; then the whole
-// store turns to 16-bit units once.
+// Item texts packed end to end, each after the number of leading units it
+// shares with the text before it (front coding, at most 255, none for every
+// 16th item so that any text is rebuilt from at most 16 records). The name
+// list is sorted, so neighbours share about half their characters. Names are
+// ASCII, so units are one byte a character (Latin-1) until a text arrives that
+// needs more; then the whole store turns to 16-bit units once.
 class ItemTexts {
  public:
   ItemTexts() { offsets_.push_back(0); }
@@ -82,38 +84,51 @@ class ItemTexts {
   std::size_t Size() const { return offsets_.size() - 1; }
 
   void Append(std::u16string_view text) {
-    const std::size_t used = offsets_[Size()];
-    if (text.size() > UINT32_MAX - used || Size() >= static_cast<std::size_t>(INT_MAX)) {
+    const std::size_t index = Size();
+    std::size_t shared = 0;
+    if (index % kRestart != 0) {
+      const std::size_t most = std::min({text.size(), last_.size(), kMaxShared});
+      while (shared < most && text[shared] == last_[shared]) ++shared;
+    }
+    const std::u16string_view rest = text.substr(shared);
+    const std::size_t used = offsets_[index];
+    if (rest.size() + 1 > UINT32_MAX - used || index >= static_cast<std::size_t>(INT_MAX)) {
       throw errors::Raise(errors::kOutOfMemory);
     }
-    const std::size_t n = text.size();
+    const std::size_t n = rest.size() + 1;
     if (!wide_mode_) {
       char16_t all = 0;
-      for (char16_t c : text) all |= c;
-      if (all <= 0xFF) {
-        unsigned char* out = narrow_.Extend(n);
-        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(text[i]);
-        offsets_.push_back(static_cast<std::uint32_t>(used + n));
-        return;
-      }
-      Widen();
+      for (char16_t c : rest) all |= c;
+      if (all > 0xFF) Widen();
     }
-    std::copy_n(text.data(), n, wide_.Extend(n));
+    if (wide_mode_) {
+      char16_t* out = wide_.Extend(n);
+      out[0] = static_cast<char16_t>(shared);
+      std::copy_n(rest.data(), rest.size(), out + 1);
+    } else {
+      unsigned char* out = narrow_.Extend(n);
+      out[0] = static_cast<unsigned char>(shared);
+      for (std::size_t i = 0; i < rest.size(); ++i) out[i + 1] = static_cast<unsigned char>(rest[i]);
+    }
     offsets_.push_back(static_cast<std::uint32_t>(used + n));
+    last_.assign(text);
   }
 
-  std::size_t Length(std::size_t i) const { return offsets_[i + 1] - offsets_[i]; }
-
   QString Text(std::size_t i) const {
-    const auto n = static_cast<qsizetype>(Length(i));
-    if (wide_mode_) return QString(reinterpret_cast<const QChar*>(wide_.data() + offsets_[i]), n);
-    return QString::fromLatin1(reinterpret_cast<const char*>(narrow_.data() + offsets_[i]), n);
+    const std::u16string text = U16(i);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
   }
 
   std::u16string U16(std::size_t i) const {
-    if (wide_mode_) return std::u16string(wide_.data() + offsets_[i], Length(i));
-    const unsigned char* in = narrow_.data() + offsets_[i];
-    return std::u16string(in, in + Length(i));
+    std::u16string text;
+    for (std::size_t j = i - i % kRestart; j <= i; ++j) {
+      if (wide_mode_) {
+        AppendRecord(wide_.data(), j, text, SIZE_MAX);
+      } else {
+        AppendRecord(narrow_.data(), j, text, SIZE_MAX);
+      }
+    }
+    return text;
   }
 
   std::optional<int> FindPrefix(std::u16string_view text) const {
@@ -124,17 +139,31 @@ class ItemTexts {
   }
 
  private:
-  static QStringView View(const char16_t* p, std::size_t n) {
-    return QStringView(p, static_cast<qsizetype>(n));
+  static constexpr std::size_t kRestart = 16;
+  static constexpr std::size_t kMaxShared = 255;
+
+  // The record of item j applied to the text of item j - 1: keep the shared
+  // units, append the rest, stopping at limit units.
+  template <typename Unit>
+  void AppendRecord(const Unit* units, std::size_t j, std::u16string& text, std::size_t limit) const {
+    const Unit* record = units + offsets_[j];
+    const std::size_t shared = std::min<std::size_t>(record[0], text.size());
+    const std::size_t rest = offsets_[j + 1] - offsets_[j] - 1;
+    text.resize(shared);
+    const std::size_t take = std::min(rest, limit > shared ? limit - shared : 0);
+    for (std::size_t k = 0; k < take; ++k) text.push_back(static_cast<char16_t>(record[1 + k]));
   }
-  static QLatin1StringView View(const unsigned char* p, std::size_t n) {
-    return QLatin1StringView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+
+  template <typename Unit>
+  std::size_t LengthOf(const Unit* units, std::size_t j) const {
+    return units[offsets_[j]] + (offsets_[j + 1] - offsets_[j] - 1);
   }
 
   // ASCII letters fold by table; any other unit keeps its value, which an ASCII
   // text can never equal, so a non-ASCII unit is a mismatch that sends the
   // item through Qt's full case folding (a few letters, like the Kelvin sign,
-  // fold to ASCII ones).
+  // fold to ASCII ones). Only the first units of each item, as many as the
+  // text has, are rebuilt as the scan goes.
   template <typename Unit>
   std::optional<int> FindAscii(const Unit* units, std::u16string_view text) const {
     static constexpr std::array<unsigned char, 128> kLower = [] {
@@ -146,19 +175,40 @@ class ItemTexts {
     for (char16_t& c : needle) c = kLower[c];
     const std::size_t n = needle.size();
     const QString folded = ToQString(needle);
+    std::vector<char16_t> head(n + 1);  // the item's first units, at most n
+    std::size_t headSize = 0;
+    std::size_t matched = 0;  // how many of them match the needle
+    bool folding = false;     // the mismatch is a non-ASCII unit
     const std::size_t count = Size();
     for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t begin = offsets_[i];
-      if (offsets_[i + 1] - begin < n) continue;
-      const Unit* p = units + begin;
-      std::size_t j = 0;
-      while (j < n) {
-        const unsigned u = p[j];
-        if ((u < 128 ? kLower[u] : u) != needle[j]) break;
-        ++j;
+      const Unit* record = units + offsets_[i];
+      const std::size_t rest = offsets_[i + 1] - offsets_[i] - 1;
+      const std::size_t length = record[0] + rest;
+      if (record[0] > matched && matched < headSize) {
+        // The unit where the item before stopped matching is a shared one:
+        // this item stops there too, unless Qt's folding decides. Its other
+        // units are not needed until an item shares less than that.
+        headSize = std::min(n, length);
+        if (folding && length >= n && ToQString(U16(i)).startsWith(folded, Qt::CaseInsensitive)) {
+          return static_cast<int>(i);
+        }
+        continue;
       }
-      if (j == n) return static_cast<int>(i);
-      if (p[j] >= 0x80 && View(p, Length(i)).startsWith(folded, Qt::CaseInsensitive)) {
+      const std::size_t shared = std::min<std::size_t>(record[0], headSize);
+      const std::size_t take = std::min(rest, n - shared);
+      for (std::size_t k = 0; k < take; ++k) head[shared + k] = record[1 + k];
+      headSize = shared + take;
+      // The shared units match as far as they did for the item before.
+      matched = std::min(matched, shared);
+      while (matched < headSize) {
+        const unsigned u = head[matched];
+        if ((u < 128 ? kLower[u] : u) != needle[matched]) break;
+        ++matched;
+      }
+      folding = matched < headSize && head[matched] >= 0x80;
+      if (length < n) continue;
+      if (matched == n) return static_cast<int>(i);
+      if (folding && ToQString(U16(i)).startsWith(folded, Qt::CaseInsensitive)) {
         return static_cast<int>(i);
       }
     }
@@ -167,10 +217,13 @@ class ItemTexts {
 
   template <typename Unit>
   std::optional<int> FindFolded(const Unit* units, std::u16string_view text) const {
-    const QStringView needle = View(text.data(), text.size());
+    const QStringView needle(text.data(), static_cast<qsizetype>(text.size()));
+    std::u16string item;
     const std::size_t count = Size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (View(units + offsets_[i], Length(i)).startsWith(needle, Qt::CaseInsensitive)) {
+      AppendRecord(units, i, item, SIZE_MAX);
+      if (QStringView(item.data(), static_cast<qsizetype>(item.size()))
+              .startsWith(needle, Qt::CaseInsensitive)) {
         return static_cast<int>(i);
       }
     }
@@ -189,6 +242,7 @@ class ItemTexts {
   PodBuffer<unsigned char> narrow_;
   PodBuffer<char16_t> wide_;
   PodBuffer<std::uint32_t> offsets_;
+  std::u16string last_;  // the text of the last item added
 };
 
 struct Column {

@@ -88,7 +88,7 @@ PictureBox::PictureBox(Container& container, std::u16string name)
 PictureBox::~PictureBox() = default;
 
 void PictureBox::SetMouseIcon(std::u16string_view resource) {
-  const QPixmap image(ImageResourcePath(resource));
+  const QPixmap image = ReadImage(ImageResourcePath(resource));
   if (image.isNull()) throw errors::Raise(errors::kResourceNotFound);
   surface_->setCursor(QCursor(image, image.width() / 2, image.height() / 2));
 }

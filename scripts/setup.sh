@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and nothing when they are all there.
-# Usage: scripts/setup.sh build|run|test|fuzz|regen ...
+# Usage: scripts/setup.sh build|run|test|bench|fuzz|regen ...
 set -euo pipefail
 
 declare -A wanted=(
   [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
   [run]="xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei libqt6svg6"
   [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file"
+  [bench]="python3 fonts-wqy-microhei"
   [fuzz]="clang libclang-rt-14-dev"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
 )

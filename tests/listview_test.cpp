@@ -135,6 +135,42 @@ TEST_F(ListViewTest, FindItemIsTheFirstCaseInsensitivePrefixMatch) {
   EXPECT_EQ(list.ItemText(5), u"Ärger");
 }
 
+// Neighbours that share long starts, runs of more than 16 of them, repeats
+// and names that are starts of others: every start of every name, in both
+// cases, finds what a plain scan finds, and every text reads back whole.
+TEST_F(ListViewTest, LongRunsOfSharedStartsReadBackAndSearchLikeAPlainScan) {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back(u"WM_SETTING_" + std::u16string(static_cast<std::size_t>(i % 7), u'X') +
+                    static_cast<char16_t>(u'A' + i % 26));
+  }
+  names.insert(names.begin() + 17, {u"WM_SET", u"WM_SETTING_", u"WM", u"A", u"WM_SETTING_XXA"});
+  names.push_back(std::u16string(300, u'Q') + u"1");  // a start longer than 255
+  names.push_back(std::u16string(300, u'Q') + u"2");
+  for (const auto& name : names) list.AddItem(name);
+
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  const auto scan = [&](const std::u16string& text) -> std::optional<int> {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::u16string& name = names[i];
+      if (name.size() < text.size()) continue;
+      std::size_t j = 0;
+      while (j < text.size() && lower(name[j]) == lower(text[j])) ++j;
+      if (j == text.size()) return static_cast<int>(i);
+    }
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(list.ItemText(static_cast<int>(i)), names[i]);
+    for (std::size_t n = 0; n <= names[i].size() + 1; ++n) {
+      std::u16string text = names[i].substr(0, n) + (n > names[i].size() ? u"Y" : u"");
+      EXPECT_EQ(list.FindItem(text), scan(text)) << i << " " << n;
+      for (char16_t& c : text) c = lower(c);
+      EXPECT_EQ(list.FindItem(text), scan(text)) << i << " " << n << " lower";
+    }
+  }
+}
+
 TEST(ListViewEmpty, FindsNothingAndSelectsNothing) {
   TestContainer form;
   ListView list(form, u"LV1");

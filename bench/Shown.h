@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace qorvane::bench {
+
+// Runs the event loop until the window has been painted once; false when it
+// has not been within 30 seconds (a loaded machine is slow, not broken)
+// or was destroyed.
+bool WaitUntilPainted(QWidget* window);
+
+// The process's peak resident memory so far (VmHWM), in KiB; 0 when unknown.
+long PeakResidentKiB();
+
+// What a probe prints on its standard output once its window is shown.
+inline constexpr const char* kShownLine = "shown peak_kib=%ld\n";
+
+}  // namespace qorvane::bench

@@ -1,0 +1,20 @@
+// The baseline process: the toolkit's application and one empty widget of the
+// main window's size, ending once it has been shown and painted; prints its
+// peak resident memory then.
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+#include "bench/Shown.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  // The main window's inner size, 10185 x 6405 twips.
+  window.resize(679, 427);
+  window.show();
+  if (!qorvane::bench::WaitUntilPainted(&window)) return 3;
+  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
+  std::fflush(stdout);
+  return 0;
+}

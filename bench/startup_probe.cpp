@@ -1,0 +1,33 @@
+// The program's start-up exactly as window/main.cpp runs it, ending once the
+// window has been shown and painted: prints its peak resident memory then.
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+#include "bench/Shown.h"
+#include "platform/Application.h"
+#include "resources/TableText.h"
+#include "window/Form1.h"
+
+int main(int argc, char** argv) {
+  qorvane::platform::Application app(argc, argv);
+  qorvane::Form1 form1({.files = app.Files(),
+                        .shell = app.Shell(),
+                        .resources = app.Resources(),
+                        .clipboard = app.Clipboard(),
+                        .messageBoxes = app.MessageBoxes(),
+                        .app = app,
+                        .tableLength = qorvane::resources::kTableTextLength});
+  if (!form1.Form_Load()) {
+    std::fputs("another instance is running\n", stderr);
+    return 2;
+  }
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == QLatin1String("Form1")) window = top;
+  }
+  if (!qorvane::bench::WaitUntilPainted(window)) return 3;
+  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
+  std::fflush(stdout);
+  return 0;
+}
