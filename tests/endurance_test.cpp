@@ -23,6 +23,20 @@
 namespace qorvane {
 namespace {
 
+// AddressSanitizer holds freed memory back in its quarantine, so resident
+// memory says nothing about leaks there; LeakSanitizer covers them instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTellsLeaks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryTellsLeaks = false;
+#else
+constexpr bool kResidentMemoryTellsLeaks = true;
+#endif
+#else
+constexpr bool kResidentMemoryTellsLeaks = true;
+#endif
+
 using testing::RealServicesHarness;
 
 // The resident set of this process, in KiB, once the allocator has given
@@ -190,7 +204,9 @@ TEST_F(Endurance, KeystrokesAFullPickListAndResizesKeepMemorySteady) {
       static_cast<long long>(resizeMs));
   // The run holds what the warm-up held: the same pick list, the same
   // clipboard text, one window. Everything else must have been given back.
-  EXPECT_LT(after - warm, 10 * 1024) << "KiB of growth after the warm-up";
+  if (kResidentMemoryTellsLeaks) {
+    EXPECT_LT(after - warm, 10 * 1024) << "KiB of growth after the warm-up";
+  }
 }
 
 }  // namespace
