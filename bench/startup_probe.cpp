@@ -6,18 +6,12 @@
 
 #include "bench/Shown.h"
 #include "platform/Application.h"
-#include "resources/TableText.h"
 #include "window/Form1.h"
+#include "window/SystemEnvironment.h"
 
 int main(int argc, char** argv) {
   qorvane::platform::Application app(argc, argv);
-  qorvane::Form1 form1({.files = app.Files(),
-                        .shell = app.Shell(),
-                        .resources = app.Resources(),
-                        .clipboard = app.Clipboard(),
-                        .messageBoxes = app.MessageBoxes(),
-                        .app = app,
-                        .tableLength = qorvane::resources::kTableTextLength});
+  qorvane::Form1 form1(qorvane::SystemEnvironment(app));
   if (!form1.Form_Load()) {
     std::fputs("another instance is running\n", stderr);
     return 2;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestNames.h"
 #include "definition/Definition.h"
 #include "support/WindowHarness.h"
 
@@ -204,15 +205,7 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
 
 INSTANTIATE_TEST_SUITE_P(Each, BadTables, ::testing::ValuesIn(Tables()),
                          [](const ::testing::TestParamInfo<BadTable>& info) {
-                           std::string name;
-                           for (const char c : std::string_view(info.param.name)) {
-                             if (std::isalnum(static_cast<unsigned char>(c))) {
-                               name += c;
-                             } else if (name.back() != '_') {
-                               name += '_';
-                             }
-                           }
-                           return name;
+                           return testing::TestNameOf(info.param.name);
                          });
 
 // A million lines, fifteen times the real table: start-up still lists them

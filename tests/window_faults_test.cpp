@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestNames.h"
 #include "database/AnsiCodePage.h"
 #include "definition/Definition.h"
 #include "support/RealServicesHarness.h"
@@ -240,15 +241,7 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                           std::string name;
-                           for (const char c : std::string_view(info.param.name)) {
-                             if (std::isalnum(static_cast<unsigned char>(c))) {
-                               name += c;
-                             } else if (name.back() != '_') {
-                               name += '_';
-                             }
-                           }
-                           return name;
+                           return testing::TestNameOf(info.param.name);
                          });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/FormWidgets.h"
 #include "platform/DiskFiles.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/Faults.h"
@@ -85,12 +86,7 @@ class RealServicesHarness {
   QWidget* Window() const { return Widget<QWidget>("Form1"); }
   template <typename T = QWidget>
   T* Widget(const char* name) const {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() != QLatin1String("Form1")) continue;
-      if (top->objectName() == QLatin1String(name)) return qobject_cast<T*>(top);
-      return top->findChild<T*>(QString::fromLatin1(name));
-    }
-    return nullptr;
+    return FormWidget<T>(name);
   }
 
   QString TemplatesFolder() const { return dir_.filePath(QStringLiteral("Templates")); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FormWidgets.h"
 #include "database/RuntimeError.h"
 #include "platform/DiskFiles.h"
 #include "window/Form1.h"
@@ -130,12 +131,7 @@ class WindowHarness {
   QWidget* Window() const { return Widget<QWidget>("Form1"); }
   template <typename T = QWidget>
   T* Widget(const char* name) const {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() != QLatin1String("Form1")) continue;
-      if (top->objectName() == QLatin1String(name)) return qobject_cast<T*>(top);
-      return top->findChild<T*>(QString::fromLatin1(name));
-    }
-    return nullptr;
+    return FormWidget<T>(name);
   }
 
  private:
