@@ -65,8 +65,8 @@ Form1::Form1(const Form1Environment& environment)
   Frame1.Move(120, 120, 4335, 5895);
   LV1.Move(120, 240, 4095, 4935);
   Text1.Move(120, 5280, 4095, 375);
-  for (platform::Control* control :
-       std::initializer_list<platform::Control*>{&Option2, &Option1, &List2, &Text2, &LV1, &Text1}) {
+  for (platform::Control* control : std::initializer_list<platform::Control*>{
+           &Option2, &Option1, &List2, &Text2, &LV1, &Text1}) {
     control->SetFont(kDesignFont, kDesignFontPoints);
   }
 
@@ -144,30 +144,35 @@ std::u16string Form1::GetFullAPI(std::u16string_view strApi) const {
   return index_.GetFullAPI(strApi);
 }
 
-void Form1::ReadData() {
+template <typename Body>
+void Form1::ReportErrors(Body&& body) {
   try {
+    std::forward<Body>(body)();
+  } catch (const RuntimeError& error) {
+    ShowError(error.Description());
+  } catch (const std::bad_alloc&) {
+    ShowError(errors::Raise(errors::kOutOfMemory).Description());
+  } catch (const std::exception&) {
+    ShowError(errors::Raise(0).Description());
+  }
+}
+
+void Form1::ReadData() {
+  ReportErrors([&] {
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
     // The index refers to the text: drop it before the text changes.
     index_ = definition::DefinitionIndex();
     strAllApi = std::move(text);
     index_ = definition::DefinitionIndex(strAllApi);
-  } catch (const RuntimeError& error) {
-    ShowError(error.Description());
-  } catch (const std::bad_alloc&) {
-    ShowError(errors::Raise(errors::kOutOfMemory).Description());
-  }
+  });
 }
 
 void Form1::AddAPI() {
-  try {
+  ReportErrors([&] {
     database::ReadNames(env_.files, strTmpFile,
                         [this](std::u16string_view name) { LV1.AddItem(name); });
     SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
-  } catch (const RuntimeError& error) {
-    ShowError(error.Description());
-  } catch (const std::bad_alloc&) {
-    ShowError(errors::Raise(errors::kOutOfMemory).Description());
-  }
+  });
 }
 
 void Form1::ShowError(std::u16string_view description) {
@@ -221,7 +226,7 @@ void Form1::Command2_Click() {
 }
 
 void Form1::Command1_Click() {
-  try {
+  ReportErrors([&] {
     const std::u16string_view prefix = Option1.Value() ? u"Private Const " : u"Public Const ";
     std::u16string text;
     const int count = List2.ListCount();
@@ -232,11 +237,7 @@ void Form1::Command1_Click() {
     }
     env_.clipboard.Clear();
     env_.clipboard.SetText(text);
-  } catch (const RuntimeError& error) {
-    ShowError(error.Description());
-  } catch (const std::bad_alloc&) {
-    ShowError(errors::Raise(errors::kOutOfMemory).Description());
-  }
+  });
 }
 
 // The splitter and the layout.

@@ -89,6 +89,10 @@ class Form1 final {
   void lblSpt_MouseMove(int button, float x);
   void lblSpt_MouseUp(int button);
 
+  // Runs a procedure that reports its own failures: any failure ends it and
+  // shows the error box.
+  template <typename Body>
+  void ReportErrors(Body&& body);
   void ShowError(std::u16string_view description);
   std::u16string SelectedName() const;
 

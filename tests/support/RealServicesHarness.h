@@ -81,14 +81,14 @@ class RealServicesHarness {
     return *form;
   }
 
-  // Where the working file goes: the templates folder under this HOME, or
-  // the drive's root when the folder cannot be had.
   QWidget* Window() const { return Widget<QWidget>("Form1"); }
   template <typename T = QWidget>
   T* Widget(const char* name) const {
     return FormWidget<T>(name);
   }
 
+  // Where the working file goes: the templates folder under this HOME, or
+  // the drive's root when the folder cannot be had.
   QString TemplatesFolder() const { return dir_.filePath(QStringLiteral("Templates")); }
   QString TemplatesWorkFile() const {
     return dir_.filePath(QStringLiteral("Templates/API_235.tmp"));
