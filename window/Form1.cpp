@@ -141,7 +141,8 @@ bool Form1::Form_Load() {
 void Form1::Form_Unload() { Module1::UnhookWindow(Me.hWnd()); }
 
 std::u16string Form1::GetFullAPI(std::u16string_view strApi) const {
-  return index_.GetFullAPI(strApi);
+  if (!index_) index_.emplace(strAllApi);
+  return index_->GetFullAPI(strApi);
 }
 
 template <typename Body>
@@ -161,9 +162,8 @@ void Form1::ReadData() {
   ReportErrors([&] {
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
     // The index refers to the text: drop it before the text changes.
-    index_ = definition::DefinitionIndex();
+    index_.reset();
     strAllApi = std::move(text);
-    index_ = definition::DefinitionIndex(strAllApi);
   });
 }
 

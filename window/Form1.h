@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,7 +98,8 @@ class Form1 final {
   std::u16string SelectedName() const;
 
   Form1Environment env_;
-  definition::DefinitionIndex index_;  // over strAllApi
+  // Over strAllApi, built by the first lookup: start-up does not wait for it.
+  mutable std::optional<definition::DefinitionIndex> index_;
 };
 
 }  // namespace qorvane
