@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/DiskFiles.h"
 #include "platform/EmbeddedResources.h"
@@ -30,6 +34,16 @@ struct Application::Parts {
       : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
 
   QApplication app;
+  // Qt lists the system's fonts before it draws the first text, reading the
+  // description of every installed font: milliseconds that a thread of its
+  // own spends while the window is built and loads its table. Qt's font
+  // list is thread-safe; the first text measured waits for it if need be.
+  // Joined before the application goes.
+  std::jthread fontList{[] {
+    QFontDatabase::families();
+    QFontMetrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
+        .horizontalAdvance(QStringLiteral("Ab\u5e38\u91cf"));
+  }};
   // Held until the process ends. The lock of a process that has died (it
   // names its process id) is taken over at once; while the holder lives its
   // file lock keeps the lock file from being removed.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "database/RuntimeError.h"
+#include "platform/WhenShown.h"
 #include "platform/Twips.h"
 
 namespace qorvane::platform {
@@ -22,6 +23,9 @@ Control::Control(Container& container, QWidget* widget, std::u16string name)
     : widget_(widget), guard_(std::make_unique<Guard>(widget)), name_(std::move(name)) {
   widget_->setParent(container.ClientWidget());
   widget_->setObjectName(ToQString(name_));
+  // The program gives every control its size; shown unsized, Qt would size
+  // it to its contents, measuring its text.
+  widget_->resize(0, 0);
   widget_->show();
 }
 
@@ -68,14 +72,14 @@ void Control::Move(int left, int top, int width, int height) {
 
 void Control::SetFont(std::u16string_view family, double points) {
   QFont font = widget_->font();
-  const QString wanted = ToQString(family);
-  font.setFamilies({wanted});
-  if (!QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
-    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-    font.setStyleHint(QFont::SansSerif);
-  }
+  // The system's font stands in when the wanted one is missing; Qt picks
+  // the first family it has when the text is first measured.
+  font.setFamilies({ToQString(family), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+  font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
-  widget_->setFont(font);
+  WhenShown(widget_, [widget = guard_->widget, font] {
+    if (widget) widget->setFont(font);
+  });
 }
 
 void Control::SetAccessibleName(std::u16string_view name) {

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 
+#include "platform/WhenShown.h"
 #include "platform/Twips.h"
 
 namespace qorvane::platform {
@@ -25,7 +26,10 @@ class GroupBox final : public QGroupBox {
 
 Frame::Frame(Container& container, std::u16string name, std::u16string_view caption, Border border)
     : Control(container, new GroupBox(border == Border::Captioned), std::move(name)) {
-  if (border == Border::Captioned) static_cast<QGroupBox*>(widget())->setTitle(ToQString(caption));
+  if (border == Border::Captioned) {
+    auto* box = static_cast<QGroupBox*>(widget());
+    WhenShown(box, [box, title = ToQString(caption)] { box->setTitle(title); });
+  }
 }
 
 QWidget* Frame::ClientWidget() const { return widget(); }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -108,11 +110,33 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   Form form(u"Form1");
   Frame captioned(form, u"Frame2", u"定义");
   Frame strip(captioned, u"Frame3", u"ignored", Frame::Border::None);
+  EXPECT_TRUE(Find<QGroupBox>(form, "Frame2")->title().isEmpty()) << "captioned before it appears";
+  form.Show();
   EXPECT_EQ(Find<QGroupBox>(form, "Frame2")->title(), QStringLiteral("定义"));
   auto* box = Find<QGroupBox>(form, "Frame3");
   EXPECT_TRUE(box->title().isEmpty());
   EXPECT_TRUE(box->isFlat());
   EXPECT_EQ(strip.ClientWidget(), box);
+}
+
+TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
+  Form form(u"Form1");
+  TextBox search(form, u"Text1", {});
+  TextBox definition(form, u"Text2", {.multiLine = true});
+  search.SetFont(u"No Such Family", 12);
+  definition.SetFont(u"No Such Family", 8);
+  definition.SetFont(u"Another Missing Family", 14);  // the last one set wins
+  form.Show();
+  const QFont first = Find<QLineEdit>(form, "Text1")->font();
+  EXPECT_EQ(first.families().value(0), QStringLiteral("No Such Family"));
+  EXPECT_EQ(first.pointSizeF(), 12);
+  // A missing family falls back to one that the system has.
+  EXPECT_FALSE(QFontInfo(first).family().isEmpty());
+  const QFont second = Find<QPlainTextEdit>(form, "Text2")->font();
+  EXPECT_EQ(second.families().value(0), QStringLiteral("Another Missing Family"));
+  EXPECT_EQ(second.pointSizeF(), 14);
+  search.SetFont(u"No Such Family", 9);
+  EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
 }
 
 // ----------------------------------------------------------------- buttons

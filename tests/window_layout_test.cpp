@@ -68,6 +68,8 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
     EXPECT_EQ(widget->geometry(), QRect(Px(row.twips.left), Px(row.twips.top),
                                         Px(row.twips.width), Px(row.twips.height)));
   }
+  // Captions are laid out with the fonts, when the window first appears.
+  form.Me.Show();
   EXPECT_EQ(harness.Widget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
   EXPECT_EQ(harness.Widget("Frame2")->property("title").toString(), QStringLiteral("定义"));
   EXPECT_EQ(harness.Widget("Command1")->property("text").toString(), QStringLiteral("复制"));
