@@ -67,9 +67,13 @@ DiskFiles::Handle DiskFiles::Add(std::unique_ptr<OpenFile> file) {
 }
 
 DiskFiles::OpenFile& DiskFiles::Find(Handle file) {
+  // A reader asks for the same file line after line.
+  if (file == lastHandle_ && lastFile_ != nullptr) return *lastFile_;
   const auto it = open_.find(file);
   if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
-  return *it->second;
+  lastHandle_ = file;
+  lastFile_ = it->second.get();
+  return *lastFile_;
 }
 
 DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
@@ -173,6 +177,7 @@ void DiskFiles::Close(Handle handle) {
   const auto it = open_.find(handle);
   if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
   // A failed close still gives up the handle.
+  if (handle == lastHandle_) lastFile_ = nullptr;
   const std::unique_ptr<OpenFile> file = std::move(it->second);
   open_.erase(it);
   const bool flushed = file->file.flush() || file->mode == Mode::Input;

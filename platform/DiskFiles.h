@@ -48,6 +48,8 @@ class DiskFiles final : public database::Files {
   std::string driveRoot_;
   FaultPlan* faults_;
   std::map<Handle, std::unique_ptr<OpenFile>> open_;
+  Handle lastHandle_ = 0;  // the file Find found last, while it is open
+  OpenFile* lastFile_ = nullptr;
   Handle next_ = 1;
 };
 
