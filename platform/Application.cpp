@@ -2,16 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
-#include <thread>
-
 #include "platform/DiskFiles.h"
 #include "platform/EmbeddedResources.h"
+#include "platform/FontLoader.h"
 #include "platform/ModalMessageBoxes.h"
 #include "platform/SystemClipboard.h"
 #include "platform/UserFolders.h"
@@ -31,19 +28,15 @@ QString InstanceLockPath() {
 
 struct Application::Parts {
   Parts(int& argc, char** argv, FaultPlan* faults)
-      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
+      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {
+    fonts.ApplicationReady();
+  }
+  // The font thread uses the application object: it ends first.
+  ~Parts() { fonts.Finish(); }
 
+  // First: the fonts load alongside everything that follows.
+  FontLoader fonts;
   QApplication app;
-  // Qt lists the system's fonts before it draws the first text, reading the
-  // description of every installed font: milliseconds that a thread of its
-  // own spends while the window is built and loads its table. Qt's font
-  // list is thread-safe; the first text measured waits for it if need be.
-  // Joined before the application goes.
-  std::jthread fontList{[] {
-    QFontDatabase::families();
-    QFontMetrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
-        .horizontalAdvance(QStringLiteral("Ab\u5e38\u91cf"));
-  }};
   // Held until the process ends. The lock of a process that has died (it
   // names its process id) is taken over at once; while the holder lives its
   // file lock keeps the lock file from being removed.

@@ -5,6 +5,7 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "platform/FontLoader.h"
 #include "platform/Twips.h"
 
 namespace qorvane::platform {
@@ -31,6 +32,10 @@ QWidget* MakeEditor(const TextBox::Style& style) {
     edit->setReadOnly(style.readOnly);
     return edit;
   }
+  // A multi-line box lays out its empty text as it is made, which needs the
+  // fonts: let the font thread read the configuration rather than read it
+  // a second time here.
+  FontLoader::WaitForConfiguration();
   auto* edit = new QPlainTextEdit;
   edit->setReadOnly(style.readOnly);
   // Without a horizontal scroll bar, long lines wrap at the box's width.

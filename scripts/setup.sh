@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A wanted=(
-  [build]="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
+  [build]="cmake ninja-build g++ qt6-base-dev libfontconfig-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
   [run]="xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei libqt6svg6"
   [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file"
   [bench]="python3 fonts-wqy-microhei"
