@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,16 @@ class Files {
   virtual std::string LineInput(Handle file) = 0;
   // LineInput into line, reusing its storage: for readers of many lines.
   virtual void LineInputInto(Handle file, std::string& line) { line = LineInput(file); }
+  // LineInput of every line up to the end of the file, each handed to
+  // eachLine as it is read (the view lasts until eachLine returns); a
+  // failure ends it. For readers of many lines.
+  virtual void LineInputEach(Handle file, const std::function<void(std::string_view line)>& eachLine) {
+    std::string line;
+    while (!Eof(file)) {
+      LineInputInto(file, line);
+      eachLine(line);
+    }
+  }
   virtual void Close(Handle file) = 0;
 
   // Deletes the file; true when it did. Never raises.

@@ -55,14 +55,12 @@ void ReadNames(Files& files, std::u16string_view path,
                const std::function<void(std::u16string_view name)>& addName) {
   const Files::Handle file = files.OpenForInput(path);
   WithFile(files, file, [&] {
-    // One line and one name buffer for the whole file.
-    std::string line;
+    // One name buffer for the whole file.
     std::u16string name;
-    while (!files.Eof(file)) {
-      files.LineInputInto(file, line);
+    files.LineInputEach(file, [&](std::string_view line) {
       AnsiToTextInto(NameOf(line), name);
       addName(name);
-    }
+    });
   });
 }
 

@@ -151,7 +151,34 @@ void DiskFiles::LineInputInto(Handle handle, std::string& line) {
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
   if (file.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
+  ReadLine(file, line);
+}
 
+void DiskFiles::LineInputEach(Handle handle,
+                              const std::function<void(std::string_view line)>& eachLine) {
+  OpenFile& file = Find(handle);
+  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  std::string line;  // for a line the read-ahead does not hold whole
+  while (!file.AtEnd()) {
+    if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
+    // Most lines lie whole in the read-ahead with their CR LF: handed over
+    // where they lie.
+    const char* start = file.buffer.data() + file.pos;
+    const std::size_t left = file.end - file.pos;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', left));
+    if (cr != nullptr && cr + 1 < start + left && cr[1] == '\n') {
+      const auto length = static_cast<std::size_t>(cr - start);
+      file.pos += length + 2;
+      eachLine(std::string_view(start, length));
+      continue;
+    }
+    ReadLine(file, line);
+    eachLine(line);
+  }
+}
+
+// The bytes up to the next CR LF, which is consumed; at least one is left.
+void DiskFiles::ReadLine(OpenFile& file, std::string& line) {
   line.clear();
   while (!file.AtEnd()) {
     const char* start = file.buffer.data() + file.pos;

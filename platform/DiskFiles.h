@@ -34,6 +34,7 @@ class DiskFiles final : public database::Files {
   bool Eof(Handle file) override;
   std::string LineInput(Handle file) override;
   void LineInputInto(Handle file, std::string& line) override;
+  void LineInputEach(Handle file, const std::function<void(std::string_view line)>& eachLine) override;
   void Close(Handle file) override;
   bool DeleteFileA(std::u16string_view path) override;
 
@@ -43,6 +44,7 @@ class DiskFiles final : public database::Files {
  private:
   struct OpenFile;
   OpenFile& Find(Handle file);
+  static void ReadLine(OpenFile& file, std::string& line);
   Handle Add(std::unique_ptr<OpenFile> file);
 
   std::string driveRoot_;

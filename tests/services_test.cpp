@@ -74,6 +74,13 @@ class DiskFilesTest : public ::testing::Test {
     while (!files.Eof(file)) lines.push_back(files.LineInput(file));
     EXPECT_EQ(ErrorOf([&] { files.LineInput(file); }), 62);
     files.Close(file);
+    // Reading every line at once gives the same lines.
+    const auto again = files.OpenForInput(u"\\t.txt");
+    std::vector<std::string> each;
+    files.LineInputEach(again, [&](std::string_view line) { each.emplace_back(line); });
+    EXPECT_TRUE(files.Eof(again));
+    files.Close(again);
+    EXPECT_EQ(each, lines);
     return lines;
   }
 };
@@ -98,6 +105,23 @@ TEST_F(DiskFilesTest, LinesEndAtCarriageReturnLineFeedOnly) {
   };
   for (const auto& [bytes, lines] : cases) {
     SCOPED_TRACE(bytes.toStdString());
+    EXPECT_EQ(Lines(bytes), lines);
+  }
+}
+
+// The file is read ahead 64 KiB at a time: a line end, or a lone CR, may lie
+// across the edge of two reads.
+TEST_F(DiskFilesTest, LineEndsAcrossTheEdgeOfTheReadAhead) {
+  constexpr int kChunk = 64 * 1024;
+  const std::string head(kChunk - 1, 'x');
+  const std::pair<QByteArray, std::vector<std::string>> cases[] = {
+      {QByteArray::fromStdString(head + "\r\nB=2\r\n"), {head, "B=2"}},
+      {QByteArray::fromStdString(head + "\rB=2\r\n"), {head + "\rB=2"}},
+      {QByteArray::fromStdString(head + "x\r\nB=2"), {head + "x", "B=2"}},
+      {QByteArray::fromStdString(head + "\r"), {head + "\r"}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    SCOPED_TRACE(bytes.size());
     EXPECT_EQ(Lines(bytes), lines);
   }
 }
