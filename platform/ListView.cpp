@@ -10,11 +10,17 @@
 #include <QTreeView>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "database/RuntimeError.h"
 #include "platform/Twips.h"
@@ -48,6 +54,8 @@ class PodBuffer {
     return at;
   }
   void push_back(T value) { *Extend(1) = value; }
+  // Gives back the last n values.
+  void Drop(std::size_t n) { size_ -= n; }
   void Reserve(std::size_t n) {
     if (n > capacity_) Grow(n);
   }
@@ -71,6 +79,124 @@ class PodBuffer {
   std::size_t capacity_ = 0;
 };
 
+// Helpers for appending a text, a block of units a step: eight with SSE2,
+// four in a 64-bit word elsewhere. The last step overlaps the one before it
+// rather than looping unit by unit over the tail; texts are short, so the
+// tail would be much of the work.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+inline std::uint64_t Load4(const char16_t* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// The four units of w, each cut to its low byte.
+inline std::uint32_t PackLowBytes(std::uint64_t w) {
+  return static_cast<std::uint32_t>((w & 0xFFu) | ((w >> 8) & 0xFF00u) | ((w >> 16) & 0xFF0000u) |
+                                    ((w >> 24) & 0xFF000000u));
+}
+
+#if defined(__SSE2__)
+inline __m128i Load8(const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// Bit 2k set where unit k of a and b differ.
+inline unsigned Differ8(const char16_t* a, const char16_t* b) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Load8(a), Load8(b)))) ^ 0xFFFFu;
+}
+
+inline __m128i Narrow8(const char16_t* from, unsigned char* to) {
+  const __m128i units = Load8(from);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+  return units;
+}
+#endif
+
+// How many leading units a and b share, of the first n.
+inline std::size_t SharedUnits(const char16_t* a, const char16_t* b, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (const unsigned differ = Differ8(a + i, b + i)) return i + static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+    }
+    const unsigned differ = Differ8(a + n - 8, b + n - 8);
+    return differ == 0 ? n : n - 8 + static_cast<std::size_t>(std::countr_zero(differ)) / 2;
+  }
+#endif
+  if constexpr (kLittleEndian) {
+    if (n >= 4) {
+      std::size_t i = 0;
+      for (; i + 4 < n; i += 4) {
+        if (const std::uint64_t differ = Load4(a + i) ^ Load4(b + i)) {
+          return i + static_cast<std::size_t>(std::countr_zero(differ)) / 16;
+        }
+      }
+      const std::uint64_t differ = Load4(a + n - 4) ^ Load4(b + n - 4);
+      return differ == 0 ? n : n - 4 + static_cast<std::size_t>(std::countr_zero(differ)) / 16;
+    }
+  }
+  std::size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Copies n units to one byte each; false when one does not fit in a byte
+// (what was written then is of no use).
+inline bool Narrow(const char16_t* from, std::size_t n, unsigned char* to) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    __m128i all = _mm_setzero_si128();
+    for (std::size_t i = 0; i + 8 < n; i += 8) all = _mm_or_si128(all, Narrow8(from + i, to + i));
+    all = _mm_or_si128(all, Narrow8(from + n - 8, to + n - 8));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(all, 8), _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  char16_t all = 0;
+  if constexpr (!kLittleEndian) {
+    for (std::size_t i = 0; i < n; ++i) {
+      all |= from[i];
+      to[i] = static_cast<unsigned char>(from[i]);
+    }
+    return all <= 0xFF;
+  }
+  if (n >= 4) {
+    std::uint64_t all4 = 0;
+    for (std::size_t i = 0; i + 4 < n; i += 4) {
+      const std::uint64_t w = Load4(from + i);
+      all4 |= w;
+      const std::uint32_t bytes = PackLowBytes(w);
+      std::memcpy(to + i, &bytes, sizeof bytes);
+    }
+    const std::uint64_t w = Load4(from + n - 4);
+    all4 |= w;
+    const std::uint32_t bytes = PackLowBytes(w);
+    std::memcpy(to + n - 4, &bytes, sizeof bytes);
+    return (all4 & 0xFF00FF00FF00FF00u) == 0;
+  }
+  if (n == 0) return true;
+  // One to three units: the first, the middle and the last are all of them.
+  for (std::size_t i : {std::size_t{0}, n / 2, n - 1}) {
+    all |= from[i];
+    to[i] = static_cast<unsigned char>(from[i]);
+  }
+  return all <= 0xFF;
+}
+
+// Copies n units.
+inline void CopyUnits(const char16_t* from, std::size_t n, char16_t* to) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 8, from + n - 8, 16);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 4, from + n - 4, 8);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Item texts packed end to end, each after the number of leading units it
 // shares with the text before it (front coding, at most 255, none for every
 // 16th item so that any text is rebuilt from at most 16 records). The name
@@ -83,35 +209,37 @@ class ItemTexts {
 
   std::size_t Size() const { return offsets_.size() - 1; }
 
-  void Append(std::u16string_view text) {
+  // Returns the new item's index.
+  std::size_t Append(std::u16string_view text) {
     const std::size_t index = Size();
-    std::size_t shared = 0;
-    if (index % kRestart != 0) {
-      const std::size_t most = std::min({text.size(), last_.size(), kMaxShared});
-      while (shared < most && text[shared] == last_[shared]) ++shared;
-    }
-    const std::u16string_view rest = text.substr(shared);
+    // Every 16th item starts afresh and shares nothing.
+    const std::size_t most = index % kRestart == 0 ? 0 : std::min(text.size(), last_size_);
+    const std::size_t shared = SharedUnits(text.data(), last_.data(), most);
+    const std::size_t rest = text.size() - shared;
     const std::size_t used = offsets_[index];
-    if (rest.size() + 1 > UINT32_MAX - used || index >= static_cast<std::size_t>(INT_MAX)) {
+    if (rest + 1 > UINT32_MAX - used || index >= static_cast<std::size_t>(INT_MAX)) {
       throw errors::Raise(errors::kOutOfMemory);
     }
-    const std::size_t n = rest.size() + 1;
+    const char16_t* from = text.data() + shared;
     if (!wide_mode_) {
-      char16_t all = 0;
-      for (char16_t c : rest) all |= c;
-      if (all > 0xFF) Widen();
+      unsigned char* out = narrow_.Extend(rest + 1);
+      out[0] = static_cast<unsigned char>(shared);
+      if (!Narrow(from, rest, out + 1)) {
+        narrow_.Drop(rest + 1);
+        Widen();
+      }
     }
     if (wide_mode_) {
-      char16_t* out = wide_.Extend(n);
+      char16_t* out = wide_.Extend(rest + 1);
       out[0] = static_cast<char16_t>(shared);
-      std::copy_n(rest.data(), rest.size(), out + 1);
-    } else {
-      unsigned char* out = narrow_.Extend(n);
-      out[0] = static_cast<unsigned char>(shared);
-      for (std::size_t i = 0; i < rest.size(); ++i) out[i + 1] = static_cast<unsigned char>(rest[i]);
+      std::copy_n(from, rest, out + 1);
     }
-    offsets_.push_back(static_cast<std::uint32_t>(used + n));
-    last_.assign(text);
+    offsets_.push_back(static_cast<std::uint32_t>(used + rest + 1));
+    // Only the units past the shared ones differ from the last text's.
+    const std::size_t keep = std::min(text.size(), kMaxShared);
+    CopyUnits(from, keep > shared ? keep - shared : 0, last_.data() + shared);
+    last_size_ = keep;
+    return index;
   }
 
   QString Text(std::size_t i) const {
@@ -242,7 +370,9 @@ class ItemTexts {
   PodBuffer<unsigned char> narrow_;
   PodBuffer<char16_t> wide_;
   PodBuffer<std::uint32_t> offsets_;
-  std::u16string last_;  // the text of the last item added
+  // The first units of the last item added, as many as a record can share.
+  std::array<char16_t, kMaxShared> last_{};
+  std::size_t last_size_ = 0;
 };
 
 struct Column {
@@ -283,12 +413,13 @@ class ListView::Model final : public QAbstractTableModel {
     return columns[static_cast<std::size_t>(section)].text;
   }
 
-  void Append(std::u16string_view text) {
-    items.Append(text);
+  int Append(std::u16string_view text) {
+    const auto index = static_cast<int>(items.Append(text));
     if (!flush_posted_) {
       flush_posted_ = true;
       QTimer::singleShot(0, this, [this] { Publish(); });
     }
+    return index;
   }
 
   // Tells the view about every item it does not know yet.
@@ -437,8 +568,7 @@ void ListView::SetColumnHeaderWidth(int column, int twips) {
 }
 
 int ListView::AddItem(std::u16string_view text) {
-  model_->Append(text);
-  return ItemCount() - 1;
+  return model_->Append(text);
 }
 
 int ListView::ItemCount() const { return static_cast<int>(model_->items.Size()); }
