@@ -313,7 +313,7 @@ class ItemTexts {
     for (char16_t& c : needle) c = kLower[c];
     const std::size_t n = needle.size();
     const QString folded = ToQString(needle);
-    std::vector<char16_t> head(n + 1);  // the item's first units, at most n
+    std::vector<Unit> head(n + 1);  // the item's first units, at most n
     std::size_t headSize = 0;
     std::size_t matched = 0;  // how many of them match the needle
     bool folding = false;     // the mismatch is a non-ASCII unit
@@ -334,7 +334,7 @@ class ItemTexts {
       }
       const std::size_t shared = std::min<std::size_t>(record[0], headSize);
       const std::size_t take = std::min(rest, n - shared);
-      for (std::size_t k = 0; k < take; ++k) head[shared + k] = record[1 + k];
+      std::copy_n(record + 1, take, head.data() + shared);
       headSize = shared + take;
       // The shared units match as far as they did for the item before.
       matched = std::min(matched, shared);
