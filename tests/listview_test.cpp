@@ -6,6 +6,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QScrollBar>
 #include <QTreeView>
 #include <memory>
 #include <optional>
@@ -56,9 +60,10 @@ class ListViewTest : public ::testing::Test {
     list.DblClick = [this] { ++double_clicks; };
   }
 
-  QTreeView* View() const {
-    return form.ClientWidget()->findChild<QTreeView*>(QStringLiteral("LV1"));
+  QAbstractItemView* View() const {
+    return form.ClientWidget()->findChild<QAbstractItemView*>(QStringLiteral("LV1"));
   }
+  QHeaderView* Header() const { return View()->findChild<QHeaderView*>(); }
   QModelIndex Row(int row) const { return View()->model()->index(row, 0); }
 
   void AddItems(std::initializer_list<std::u16string_view> texts) {
@@ -253,24 +258,146 @@ TEST_F(ListViewTest, EnsureVisibleScrollsTheLastOfManyItemsIntoView) {
 }
 
 TEST_F(ListViewTest, ColumnHeaderWidthReadsBackInTwips) {
-  EXPECT_FALSE(View()->isHeaderHidden());
+  EXPECT_FALSE(Header()->isHidden());
   EXPECT_EQ(list.ColumnHeaderCount(), 1);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 3000);
-  EXPECT_EQ(View()->header()->sectionSize(0), 200);
+  EXPECT_EQ(Header()->sectionSize(0), 200);
   list.SetColumnHeaderWidth(0, 1234);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
-  EXPECT_EQ(View()->header()->sectionSize(0), 82);
+  EXPECT_EQ(Header()->sectionSize(0), 82);
   EXPECT_EQ(ErrorNumber([&] { list.SetColumnHeaderWidth(0, -1); }), errors::kInvalidPropertyValue);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
   EXPECT_EQ(ErrorNumber([&] { list.ColumnHeaderWidth(1); }), errors::kInvalidProcedureCall);
   list.AddColumnHeader(u"second", 600);
   EXPECT_EQ(list.ColumnHeaderCount(), 2);
   EXPECT_EQ(list.ColumnHeaderWidth(1), 600);
-  EXPECT_EQ(View()->header()->sectionSize(1), 40);
+  EXPECT_EQ(Header()->sectionSize(1), 40);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
   // A header dragged by the user is read back at its new width.
-  View()->header()->resizeSection(0, 100);
+  Header()->resizeSection(0, 100);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1500);
+}
+
+// Rows are as high as the toolkit's own list rows in the same font.
+TEST_F(ListViewTest, RowsAreAsHighAsTheToolkitsOwnRows) {
+  AddItems({u"WM_USER", u"S_OK"});
+  form.ShowAndWait();
+  QTreeView reference;
+  reference.setFont(View()->font());
+  reference.setUniformRowHeights(true);
+  reference.setModel(View()->model());
+  reference.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+  const QRect expected = reference.visualRect(Row(1));
+  EXPECT_EQ(View()->visualRect(Row(1)).height(), expected.height());
+  EXPECT_EQ(View()->visualRect(Row(1)).top(), expected.top());
+}
+
+// Where a row is drawn and which row is at a point agree at every scroll
+// position, and the last row can be reached by the keyboard and the scroll
+// bar alike.
+TEST_F(ListViewTest, RowGeometryHoldsWhereverTheListIsScrolled) {
+  constexpr int kCount = 1000;
+  for (int i = 0; i < kCount; ++i) list.AddItem(u"NAME_" + std::u16string(1, char16_t(u'A' + i % 26)));
+  form.ShowAndWait();
+  QScrollBar* bar = View()->verticalScrollBar();
+  const QRect viewport = View()->viewport()->rect();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int value : {0, 1, bar->maximum() / 2, bar->maximum()}) {
+    bar->setValue(value);
+    for (int y = 0; y < viewport.height(); y += 7) {
+      const QPoint at(10, y);
+      const QModelIndex index = View()->indexAt(at);
+      if (!index.isValid()) {
+        // Only below the last row, in the part of a row left at the bottom.
+        EXPECT_EQ(value, bar->maximum());
+        EXPECT_GT(y, View()->visualRect(Row(kCount - 1)).bottom());
+        continue;
+      }
+      EXPECT_TRUE(View()->visualRect(index).contains(at)) << value << " " << y;
+      EXPECT_EQ(View()->indexAt(View()->visualRect(index).center()), index);
+    }
+  }
+  // At the end of the scroll bar the last row shows whole, and nothing is below it.
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(kCount - 1))));
+  EXPECT_FALSE(View()->indexAt(View()->visualRect(Row(kCount - 1)).bottomLeft() + QPoint(0, 2)).isValid());
+
+  bar->setValue(0);
+  View()->setFocus();
+  list.SetSelectedItem(0);
+  QTest::keyClick(View(), Qt::Key_End);
+  EXPECT_EQ(list.SelectedItem(), kCount - 1);
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(kCount - 1))));
+  QTest::keyClick(View(), Qt::Key_PageUp);
+  const int page = *list.SelectedItem();
+  EXPECT_LT(page, kCount - 1);
+  // The row a page up was in view before the move, and still is.
+  EXPECT_TRUE(viewport.contains(View()->visualRect(Row(page))));
+  QTest::keyClick(View(), Qt::Key_Home);
+  EXPECT_EQ(list.SelectedItem(), 0);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_THAT(clicks, ElementsAre(kCount - 1, page, 0));
+}
+
+// The header sits above the rows in report view only; dragging its edge
+// widens the column, the rows with it, and is read back in twips.
+TEST_F(ListViewTest, HeaderDraggedByTheUserResizesTheRows) {
+  AddItems({u"A", u"B"});
+  form.ShowAndWait();
+  QHeaderView* header = Header();
+  ASSERT_TRUE(header->isVisible());
+  const QPoint viewportTop = View()->viewport()->mapTo(View(), QPoint(0, 0));
+  EXPECT_LE(header->geometry().bottom(), viewportTop.y());
+  EXPECT_GT(header->height(), 0);
+  EXPECT_EQ(View()->visualRect(Row(0)).top(), 0);
+  EXPECT_EQ(View()->visualRect(Row(0)).width(), 200);
+  EXPECT_EQ(View()->horizontalScrollBar()->maximum(), 0);
+
+  const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseMove(header->viewport(), edge + QPoint(150, 0));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(150, 0));
+  EXPECT_EQ(header->sectionSize(0), 350);
+  EXPECT_EQ(list.ColumnHeaderWidth(0), 350 * 15);
+  EXPECT_EQ(View()->visualRect(Row(0)).width(), 350);
+  // Wider than the list: the rows scroll sideways, the header with them.
+  QScrollBar* across = View()->horizontalScrollBar();
+  EXPECT_EQ(across->maximum(), 350 - View()->viewport()->width());
+  across->setValue(across->maximum());
+  EXPECT_EQ(header->offset(), across->maximum());
+  EXPECT_EQ(View()->visualRect(Row(0)).left(), -across->maximum());
+
+  list.SetView(0);
+  EXPECT_TRUE(header->isHidden());
+  EXPECT_EQ(View()->viewport()->mapTo(View(), QPoint(0, 0)).y(), View()->frameWidth());
+}
+
+// A screen reader finds a list whose items are named by their texts, and the
+// item the keyboard moved to is the focused, selected one.
+TEST_F(ListViewTest, AScreenReaderFindsTheItemMovedTo) {
+  AddItems({u"A", u"B", u"WM_USER", u"S_OK"});
+  form.ShowAndWait();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::List);
+  ASSERT_EQ(face->childCount(), 4);
+  QAccessibleInterface* item = face->child(2);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->role(), QAccessible::ListItem);
+  EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("WM_USER"));
+  EXPECT_EQ(face->indexOfChild(item), 2);
+  EXPECT_EQ(item->parent(), face);
+  EXPECT_FALSE(item->state().selected);
+
+  View()->setFocus();
+  list.SetSelectedItem(1);
+  QTest::keyClick(View(), Qt::Key_Down);
+  EXPECT_TRUE(item->state().selected);
+  EXPECT_TRUE(item->state().focused);
+  ASSERT_NE(face->focusChild(), nullptr);
+  EXPECT_EQ(face->focusChild()->text(QAccessible::Name), QStringLiteral("WM_USER"));
+  const QRect rect = item->rect();
+  EXPECT_EQ(face->childAt(rect.center().x(), rect.center().y()), item);
 }
 
 class StatusBarTest : public ::testing::Test {
