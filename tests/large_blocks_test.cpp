@@ -66,9 +66,12 @@ TEST(LargeBlocks, SizedAndUnsizedDeleteAndNothrowNewAllWork) {
   void* small = ::operator new(100);
   std::memset(small, 1, 100);
   ::operator delete(small);
-  // More than can ever be had: refused as always.
-  volatile std::size_t huge = SIZE_MAX / 2 + 4096;
-  EXPECT_THROW(::operator delete(::operator new(huge)), std::bad_alloc);
+  // More than can ever be had: refused as always. (A sanitizer's own
+  // allocator stops the program instead.)
+  if (Mapped()) {
+    volatile std::size_t huge = SIZE_MAX / 2 + 4096;
+    EXPECT_THROW(::operator delete(::operator new(huge)), std::bad_alloc);
+  }
 }
 
 }  // namespace
