@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,56 +110,62 @@ ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
 
 constexpr double kMB = 1e6;  // decimal megabytes
 
-// Both probes in turn, their order alternating, so that a change in the
-// machine's load falls on both alike. The time is the start-up's; the
-// counters hold the means of both and their ratio, and the peak memory of
-// each (medians of these over repetitions are what the report shows).
+// The probes in turn, their order rotating, so that a change in the
+// machine's load falls on all alike. The time is the start-up's; the
+// counters hold the means of each and the ratios, and the peak memory of
+// each (medians of these over repetitions are what the report shows). The
+// empty window is the baseline; the window with one line of text is there
+// for scale.
 void BM_Process_StartupVsEmptyWindow(benchmark::State& state) {
   const Sandbox sandbox;
   if (sandbox.root().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
+  constexpr std::size_t kStartup = 0, kEmpty = 1, kText = 2;
+  const std::array<const char*, 3> probes = {QORVANE_PROBE_STARTUP, QORVANE_PROBE_EMPTY,
+                                             QORVANE_PROBE_TEXT};
   // Once each before measuring: the first run of a process fills caches.
-  for (const char* exe : {QORVANE_PROBE_EMPTY, QORVANE_PROBE_STARTUP}) {
+  for (const char* exe : probes) {
     const ProbeRun warm = RunProbe(exe, sandbox);
     if (!warm.error.empty()) {
       state.SkipWithError(warm.error.c_str());
       return;
     }
   }
-  double startupSum = 0, emptySum = 0;
-  long startupPeak = 0, emptyPeak = 0;
-  bool startupFirst = false;
+  std::array<double, 3> sums{};
+  std::array<long, 3> peaks{};
+  std::size_t first = 0;
   for (auto _ : state) {
-    startupFirst = !startupFirst;
-    ProbeRun startup, empty;
-    if (startupFirst) {
-      startup = RunProbe(QORVANE_PROBE_STARTUP, sandbox);
-      empty = RunProbe(QORVANE_PROBE_EMPTY, sandbox);
-    } else {
-      empty = RunProbe(QORVANE_PROBE_EMPTY, sandbox);
-      startup = RunProbe(QORVANE_PROBE_STARTUP, sandbox);
+    std::array<ProbeRun, 3> runs;
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      const std::size_t which = (first + k) % probes.size();
+      runs[which] = RunProbe(probes[which], sandbox);
     }
-    if (!startup.error.empty() || !empty.error.empty()) {
-      state.SkipWithError((startup.error + empty.error).c_str());
+    first = (first + 1) % probes.size();
+    std::string errors;
+    for (const ProbeRun& run : runs) errors += run.error;
+    if (!errors.empty()) {
+      state.SkipWithError(errors.c_str());
       break;
     }
-    state.SetIterationTime(startup.seconds);
-    startupSum += startup.seconds;
-    emptySum += empty.seconds;
-    startupPeak = std::max(startupPeak, startup.peakKiB);
-    emptyPeak = std::max(emptyPeak, empty.peakKiB);
+    state.SetIterationTime(runs[kStartup].seconds);
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      sums[k] += runs[k].seconds;
+      peaks[k] = std::max(peaks[k], runs[k].peakKiB);
+    }
   }
   if (state.error_occurred() || state.iterations() == 0) return;
   const double n = static_cast<double>(state.iterations());
-  state.counters["startup_ms"] = startupSum / n * 1e3;
-  state.counters["empty_ms"] = emptySum / n * 1e3;
-  state.counters["ratio"] = startupSum / emptySum;
-  state.counters["startup_peak_MB"] = static_cast<double>(startupPeak) * 1024 / kMB;
-  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) * 1024 / kMB;
-  state.counters["extra_peak_MB"] = static_cast<double>(startupPeak - emptyPeak) * 1024 / kMB;
-  state.counters["extra_peak_MiB"] = static_cast<double>(startupPeak - emptyPeak) / 1024;
+  state.counters["startup_ms"] = sums[kStartup] / n * 1e3;
+  state.counters["empty_ms"] = sums[kEmpty] / n * 1e3;
+  state.counters["text_ms"] = sums[kText] / n * 1e3;
+  state.counters["ratio"] = sums[kStartup] / sums[kEmpty];
+  state.counters["ratio_to_text"] = sums[kStartup] / sums[kText];
+  state.counters["startup_peak_MB"] = static_cast<double>(peaks[kStartup]) * 1024 / kMB;
+  state.counters["empty_peak_MB"] = static_cast<double>(peaks[kEmpty]) * 1024 / kMB;
+  state.counters["extra_peak_MB"] = static_cast<double>(peaks[kStartup] - peaks[kEmpty]) * 1024 / kMB;
+  state.counters["extra_peak_MiB"] = static_cast<double>(peaks[kStartup] - peaks[kEmpty]) / 1024;
 }
 BENCHMARK(BM_Process_StartupVsEmptyWindow)
     ->UseManualTime()

@@ -59,6 +59,8 @@ process = "BM_Process_StartupVsEmptyWindow/iterations:4/manual_time"
 row("Start-up, whole process (exec to window shown)", counter(process, "startup_ms"), "ms")
 row("Empty window, whole process (baseline)", counter(process, "empty_ms"), "ms")
 row("Start-up / empty window, whole process", counter(process, "ratio"), "x", 2.0, "<= 2x")
+row("Window with one line of Chinese text, whole process (for scale)", counter(process, "text_ms"), "ms")
+row("Start-up / window with one line of text, whole process", counter(process, "ratio_to_text"), "x")
 row("Peak memory, start-up process", counter(process, "startup_peak_MB"), "MB")
 row("Peak memory, empty-window process", counter(process, "empty_peak_MB"), "MB")
 row("Peak memory, start-up over empty window (MB = 10^6 bytes)", counter(process, "extra_peak_MB"), "MB", 25.0, "<= 25 MB")

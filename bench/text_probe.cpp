@@ -1,0 +1,23 @@
+// A second baseline, for scale: the empty window with one line of text in
+// the main window's language. Any window that shows text pays for finding
+// and loading its fonts; this shows what that alone costs a process. Ends
+// once the window has been shown and painted; prints its peak memory then.
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+#include <cstdio>
+
+#include "bench/Shown.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.resize(679, 427);
+  QLabel status(QStringLiteral("计数：100399"), &window);
+  status.move(8, 400);
+  window.show();
+  if (!qorvane::bench::WaitUntilPainted(&window)) return 3;
+  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
+  std::fflush(stdout);
+  return 0;
+}
