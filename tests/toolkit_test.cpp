@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
@@ -22,6 +23,7 @@
 
 #include "database/RuntimeError.h"
 #include "platform/CommandButton.h"
+#include "platform/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -137,6 +139,20 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
+}
+
+TEST(Fonts, TheLoaderEndsWithOrWithoutAnApplicationAndWaitsOnlyWhileItRuns) {
+  {
+    // Never told that the application exists: it ends at once when asked.
+    FontLoader loader;
+    FontLoader::WaitForConfiguration();
+  }
+  FontLoader::WaitForConfiguration();  // no loader: returns at once
+  FontLoader loader;
+  loader.ApplicationReady();
+  loader.Finish();
+  EXPECT_FALSE(QFontDatabase::families().isEmpty());
+  loader.Finish();  // a second time changes nothing
 }
 
 // ----------------------------------------------------------------- buttons
