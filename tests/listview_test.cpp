@@ -19,6 +19,7 @@
 #include "database/RuntimeError.h"
 #include "platform/ListView.h"
 #include "platform/StatusBar.h"
+#include "support/RaisedNumber.h"
 
 namespace qorvane::platform {
 namespace {
@@ -41,14 +42,7 @@ class TestContainer final : public Container {
   std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
 };
 
-int ErrorNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using qorvane::testing::RaisedNumber;
 
 class ListViewTest : public ::testing::Test {
  protected:
@@ -107,8 +101,8 @@ TEST_F(ListViewTest, ItemsKeepInsertionOrderWithRepeatsCounted) {
   ASSERT_EQ(View()->model()->rowCount(), 4);
   EXPECT_EQ(Row(1).data().toString(), QStringLiteral("S_OK"));
   EXPECT_EQ(Row(3).data().toString(), QStringLiteral("计数"));
-  EXPECT_EQ(ErrorNumber([&] { list.ItemText(4); }), errors::kInvalidProcedureCall);
-  EXPECT_EQ(ErrorNumber([&] { list.ItemText(-1); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.ItemText(4); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.ItemText(-1); }), errors::kInvalidProcedureCall);
 }
 
 TEST_F(ListViewTest, FindItemIsTheFirstCaseInsensitivePrefixMatch) {
@@ -182,8 +176,8 @@ TEST(ListViewEmpty, FindsNothingAndSelectsNothing) {
   EXPECT_EQ(list.FindItem(u""), std::nullopt);
   EXPECT_EQ(list.FindItem(u"a"), std::nullopt);
   EXPECT_EQ(list.SelectedItem(), std::nullopt);
-  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(0); }), errors::kInvalidProcedureCall);
-  EXPECT_EQ(ErrorNumber([&] { list.EnsureVisible(0); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.SetSelectedItem(0); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.EnsureVisible(0); }), errors::kInvalidProcedureCall);
 }
 
 TEST_F(ListViewTest, SetSelectedItemSelectsWithoutItemClick) {
@@ -197,8 +191,8 @@ TEST_F(ListViewTest, SetSelectedItemSelectsWithoutItemClick) {
   EXPECT_EQ(list.SelectedItem(), 0);
   EXPECT_EQ(View()->selectionModel()->selectedRows().size(), 1);
   EXPECT_THAT(clicks, IsEmpty());
-  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(3); }), errors::kInvalidProcedureCall);
-  EXPECT_EQ(ErrorNumber([&] { list.SetSelectedItem(-1); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.SetSelectedItem(3); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.SetSelectedItem(-1); }), errors::kInvalidProcedureCall);
   EXPECT_EQ(list.SelectedItem(), 0);
 }
 
@@ -265,9 +259,9 @@ TEST_F(ListViewTest, ColumnHeaderWidthReadsBackInTwips) {
   list.SetColumnHeaderWidth(0, 1234);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
   EXPECT_EQ(Header()->sectionSize(0), 82);
-  EXPECT_EQ(ErrorNumber([&] { list.SetColumnHeaderWidth(0, -1); }), errors::kInvalidPropertyValue);
+  EXPECT_EQ(RaisedNumber([&] { list.SetColumnHeaderWidth(0, -1); }), errors::kInvalidPropertyValue);
   EXPECT_EQ(list.ColumnHeaderWidth(0), 1234);
-  EXPECT_EQ(ErrorNumber([&] { list.ColumnHeaderWidth(1); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { list.ColumnHeaderWidth(1); }), errors::kInvalidProcedureCall);
   list.AddColumnHeader(u"second", 600);
   EXPECT_EQ(list.ColumnHeaderCount(), 2);
   EXPECT_EQ(list.ColumnHeaderWidth(1), 600);
@@ -447,8 +441,8 @@ TEST_F(StatusBarTest, PanelsShowTheirTextsAndTheFixedTooltip) {
   EXPECT_GE(Panel(1)->width(), 96);
   EXPECT_GE(Panel(2)->width(), 96);
   EXPECT_LE(Panel(2)->geometry().right(), Bar()->width());
-  EXPECT_EQ(ErrorNumber([&] { bar.SetPanelText(2, u"x"); }), errors::kInvalidProcedureCall);
-  EXPECT_EQ(ErrorNumber([&] { bar.PanelText(-1); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { bar.SetPanelText(2, u"x"); }), errors::kInvalidProcedureCall);
+  EXPECT_EQ(RaisedNumber([&] { bar.PanelText(-1); }), errors::kInvalidProcedureCall);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/Twips.h"
 #include "platform/UserFolders.h"
 #include "resources/TableText.h"
+#include "support/RaisedNumber.h"
 
 namespace qorvane::platform {
 namespace {
@@ -38,15 +39,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// The error number a call raises; 0 when it raises none.
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using qorvane::testing::RaisedNumber;
 
 QByteArray ReadNative(const QString& path) {
   QFile file(path);
@@ -72,7 +65,7 @@ class DiskFilesTest : public ::testing::Test {
     const auto file = files.OpenForInput(u"\\t.txt");
     std::vector<std::string> lines;
     while (!files.Eof(file)) lines.push_back(files.LineInput(file));
-    EXPECT_EQ(ErrorOf([&] { files.LineInput(file); }), 62);
+    EXPECT_EQ(RaisedNumber([&] { files.LineInput(file); }), 62);
     files.Close(file);
     // Reading every line at once gives the same lines.
     const auto again = files.OpenForInput(u"\\t.txt");
@@ -154,13 +147,13 @@ TEST_F(DiskFilesTest, ReadsALargeFileLineByLine) {
 
 TEST_F(DiskFilesTest, OpensAsEachModeRequires) {
   // Input wants the file to exist; binary makes it.
-  EXPECT_EQ(ErrorOf([&] { files.OpenForInput(u"\\missing.txt"); }), 53);
+  EXPECT_EQ(RaisedNumber([&] { files.OpenForInput(u"\\missing.txt"); }), 53);
   const auto made = files.OpenForBinary(u"\\made.txt");
   EXPECT_TRUE(QFile::exists(At("made.txt")));
   EXPECT_EQ(files.Lof(made), 0);
   EXPECT_TRUE(files.Eof(made));
   std::uint8_t one[1];
-  EXPECT_EQ(ErrorOf([&] { files.Get(made, one); }), 62);
+  EXPECT_EQ(RaisedNumber([&] { files.Get(made, one); }), 62);
   files.Close(made);
 
   // Writing replaces a longer file whole.
@@ -180,8 +173,8 @@ TEST_F(DiskFilesTest, OpensAsEachModeRequires) {
   EXPECT_TRUE(files.Eof(in));
   files.Close(in);
 
-  EXPECT_EQ(ErrorOf([&] { files.OpenForWrite(u"\\no\\such\\folder\\w.txt"); }), 75);
-  EXPECT_EQ(ErrorOf([&] { files.OpenForBinary(u"\\no\\such\\folder\\w.txt"); }), 75);
+  EXPECT_EQ(RaisedNumber([&] { files.OpenForWrite(u"\\no\\such\\folder\\w.txt"); }), 75);
+  EXPECT_EQ(RaisedNumber([&] { files.OpenForBinary(u"\\no\\such\\folder\\w.txt"); }), 75);
 }
 
 TEST_F(DiskFilesTest, AClosedOrUnknownHandleIsABadFileNumber) {
@@ -193,7 +186,7 @@ TEST_F(DiskFilesTest, AClosedOrUnknownHandleIsABadFileNumber) {
       [&] { files.Eof(file); },       [&] { files.LineInput(file); }, [&] { files.Close(file); },
       [&] { files.Lof(12345); },
   };
-  for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), 52);
+  for (const auto& call : calls) EXPECT_EQ(RaisedNumber(call), 52);
 }
 
 TEST_F(DiskFilesTest, PathsUseTheDriveRootAndTheAnsiCodePage) {
@@ -231,32 +224,32 @@ TEST_F(DiskFilesTest, InjectedFaultsFailAsTheRealFailureWould) {
   std::uint8_t two[2];
 
   faults.FailCall(Fault::FileCreate, 1);
-  EXPECT_EQ(ErrorOf([&] { files.OpenForWrite(u"\\new.txt"); }), 75);
+  EXPECT_EQ(RaisedNumber([&] { files.OpenForWrite(u"\\new.txt"); }), 75);
   EXPECT_FALSE(QFile::exists(At("new.txt")));
 
   const auto out = files.OpenForWrite(u"\\new.txt");
   faults.FailCall(Fault::FileWrite, 1);
-  EXPECT_EQ(ErrorOf([&] { files.Put(out, abc); }), 57);
+  EXPECT_EQ(RaisedNumber([&] { files.Put(out, abc); }), 57);
   files.Close(out);
   EXPECT_EQ(ReadNative(At("new.txt")), "");
 
   const auto bin = files.OpenForBinary(u"\\f.txt");
   faults.FailCall(Fault::FileLength, 1);
-  EXPECT_EQ(ErrorOf([&] { files.Lof(bin); }), 57);
+  EXPECT_EQ(RaisedNumber([&] { files.Lof(bin); }), 57);
   EXPECT_EQ(files.Lof(bin), 10);
   faults.FailCall(Fault::FileRead, 1);
-  EXPECT_EQ(ErrorOf([&] { files.Get(bin, two); }), 57);
+  EXPECT_EQ(RaisedNumber([&] { files.Get(bin, two); }), 57);
   files.Get(bin, two);  // nothing was read by the failed call
   EXPECT_THAT(two, ElementsAre('A', '='));
   faults.FailNext(Fault::FileClose);
-  EXPECT_EQ(ErrorOf([&] { files.Close(bin); }), 57);
-  EXPECT_EQ(ErrorOf([&] { files.Close(bin); }), 52) << "a failed close keeps the handle";
+  EXPECT_EQ(RaisedNumber([&] { files.Close(bin); }), 57);
+  EXPECT_EQ(RaisedNumber([&] { files.Close(bin); }), 52) << "a failed close keeps the handle";
 
   // Only the second line read fails, and it consumes nothing.
   const auto in = files.OpenForInput(u"\\f.txt");
   faults.FailCall(Fault::LineRead, 2);
   EXPECT_EQ(files.LineInput(in), "A=1");
-  EXPECT_EQ(ErrorOf([&] { files.LineInput(in); }), 57);
+  EXPECT_EQ(RaisedNumber([&] { files.LineInput(in); }), 57);
   EXPECT_EQ(files.LineInput(in), "B=2");
   files.Close(in);
 
@@ -368,10 +361,10 @@ TEST(EmbeddedResourcesTest, TheTableIsStoredWithItsAlignment) {
                           [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(data[resources::kTableTextLength - 1], '\n');
 
-  EXPECT_EQ(ErrorOf([&] { resources.LoadResData(102, "CUSTOM"); }), 326);
+  EXPECT_EQ(RaisedNumber([&] { resources.LoadResData(102, "CUSTOM"); }), 326);
   faults.FailCall(Fault::ResourceLoad, 3);
-  EXPECT_EQ(ErrorOf([&] { resources.LoadResData(101, "CUSTOM"); }), 326);
-  EXPECT_EQ(ErrorOf([&] { resources.LoadResData(101, "CUSTOM"); }), 0);
+  EXPECT_EQ(RaisedNumber([&] { resources.LoadResData(101, "CUSTOM"); }), 326);
+  EXPECT_EQ(RaisedNumber([&] { resources.LoadResData(101, "CUSTOM"); }), 0);
 }
 
 TEST(SystemClipboardTest, ClearsAndSetsTheTextOrFailsLeavingItAsItWas) {
@@ -387,8 +380,8 @@ TEST(SystemClipboardTest, ClearsAndSetsTheTextOrFailsLeavingItAsItWas) {
   clipboard.SetText(u"\u8BA1\u6570");
   faults.FailCall(Fault::ClipboardClear, 2);
   faults.FailCall(Fault::ClipboardSet, 3);
-  EXPECT_EQ(ErrorOf([&] { clipboard.Clear(); }), 521);
-  EXPECT_EQ(ErrorOf([&] { clipboard.SetText(u"other"); }), 521);
+  EXPECT_EQ(RaisedNumber([&] { clipboard.Clear(); }), 521);
+  EXPECT_EQ(RaisedNumber([&] { clipboard.SetText(u"other"); }), 521);
   EXPECT_EQ(system->text(), QStringLiteral("\u8BA1\u6570"));
 }
 

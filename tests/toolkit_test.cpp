@@ -31,6 +31,7 @@
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 #include "platform/Win32.h"
+#include "support/RaisedNumber.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ using namespace qorvane::platform;
 namespace w32 = qorvane::platform::win32;
 
 // The number of the RuntimeError that action raises, or 0.
-int RaisedNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qorvane::RuntimeError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using qorvane::testing::RaisedNumber;
 
 template <class Widget>
 Widget* Find(const Form& form, const char* name) {
