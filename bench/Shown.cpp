@@ -54,4 +54,11 @@ long PeakResidentKiB() {
   return kib;
 }
 
+int ReportWhenPainted(QWidget* window) {
+  if (!WaitUntilPainted(window)) return 3;
+  std::printf(kShownLine, PeakResidentKiB());
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace qorvane::bench

@@ -3,7 +3,6 @@
 // peak resident memory then.
 #include <QApplication>
 #include <QWidget>
-#include <cstdio>
 
 #include "bench/Shown.h"
 
@@ -13,8 +12,5 @@ int main(int argc, char** argv) {
   // The main window's inner size, 10185 x 6405 twips.
   window.resize(679, 427);
   window.show();
-  if (!qorvane::bench::WaitUntilPainted(&window)) return 3;
-  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
-  std::fflush(stdout);
-  return 0;
+  return qorvane::bench::ReportWhenPainted(&window);
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/Shown.h"
+
 extern char** environ;
 
 namespace {
@@ -101,7 +103,7 @@ ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
   ::waitpid(pid, &status, 0);
 
   run.seconds = std::chrono::duration<double>(shown - start).count();
-  if (std::sscanf(line.c_str(), "shown peak_kib=%ld", &run.peakKiB) != 1 || !WIFEXITED(status) ||
+  if (std::sscanf(line.c_str(), qorvane::bench::kShownLine, &run.peakKiB) != 1 || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     run.error = std::string(exe) + " did not show its window; see " + errPath;
   }

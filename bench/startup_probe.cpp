@@ -20,8 +20,5 @@ int main(int argc, char** argv) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top->objectName() == QLatin1String("Form1")) window = top;
   }
-  if (!qorvane::bench::WaitUntilPainted(window)) return 3;
-  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
-  std::fflush(stdout);
-  return 0;
+  return qorvane::bench::ReportWhenPainted(window);
 }

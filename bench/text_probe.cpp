@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-#include <cstdio>
 
 #include "bench/Shown.h"
 
@@ -16,8 +15,5 @@ int main(int argc, char** argv) {
   QLabel status(QStringLiteral("计数：100399"), &window);
   status.move(8, 400);
   window.show();
-  if (!qorvane::bench::WaitUntilPainted(&window)) return 3;
-  std::printf(qorvane::bench::kShownLine, qorvane::bench::PeakResidentKiB());
-  std::fflush(stdout);
-  return 0;
+  return qorvane::bench::ReportWhenPainted(&window);
 }
