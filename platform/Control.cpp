@@ -77,9 +77,7 @@ void Control::SetFont(std::u16string_view family, double points) {
   font.setFamilies({ToQString(family), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
-  WhenShown(widget_, [widget = guard_->widget, font] {
-    if (widget) widget->setFont(font);
-  });
+  WhenShown(widget_, [widget = widget_, font] { widget->setFont(font); });
 }
 
 void Control::SetAccessibleName(std::u16string_view name) {

@@ -46,14 +46,14 @@ class Mappings {
     if (size > SIZE_MAX - kHugePage - kPage) return nullptr;
     const std::size_t length = (size + kPage - 1) & ~(kPage - 1);
     const std::lock_guard lock(mutex_);
-    Mapping* free = nullptr;
+    Mapping* slot = nullptr;
     for (Mapping& m : mappings_) {
       if (m.block == nullptr) {
-        free = &m;
+        slot = &m;
         break;
       }
     }
-    if (free == nullptr) return nullptr;
+    if (slot == nullptr) return nullptr;
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                      -1, 0);
     if (raw == MAP_FAILED) return nullptr;
@@ -65,8 +65,8 @@ class Mappings {
     if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
     // Only advice: where it is refused the block works in small pages.
     madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-    *free = {reinterpret_cast<void*>(aligned), length};
-    return free->block;
+    *slot = {reinterpret_cast<void*>(aligned), length};
+    return slot->block;
   }
 
   // Unmaps the block if it is one of these.

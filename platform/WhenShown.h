@@ -8,7 +8,8 @@ namespace qorvane::platform {
 
 // Runs action when the widget first appears, just before it is laid out and
 // drawn with its window, or at once when it is visible already. Actions on
-// one widget run in the order given.
+// one widget run in the order given; they go with the widget unrun if it
+// goes first.
 //
 // Measuring text needs Qt's list of the system's fonts, which is filled in
 // the background while the window loads its table (see Application). What
