@@ -65,9 +65,15 @@ row("Peak memory, start-up process", counter(process, "startup_peak_MB"), "MB")
 row("Peak memory, empty-window process", counter(process, "empty_peak_MB"), "MB")
 row("Peak memory, start-up over empty window (MB = 10^6 bytes)", counter(process, "extra_peak_MB"), "MB", 25.0, "<= 25 MB")
 row("Peak memory, start-up over empty window (MiB = 2^20 bytes)", counter(process, "extra_peak_MiB"), "MiB", 25.0, "<= 25 MiB")
+row("Second instance, whole process (exec to its end, another instance running)",
+    ms("BM_Process_SecondInstanceEnds/iterations:10/manual_time"), "ms")
 startup, empty = ms("BM_Startup"), ms("BM_EmptyWindow")
 row("Load sequence in process (Form1 made, Form_Load, painted)", startup, "ms")
 row("Empty window in process, warm (for scale)", empty, "ms")
+megabytes = counter("BM_DiskFiles_LargeFileLineByLine", "file_MB")
+size = "" if megabytes is None else f" ({megabytes:.1f} MB)"
+row(f"Large file read, 120,000 lines{size}, line by line", ms("BM_DiskFiles_LargeFileLineByLine"), "ms")
+row(f"Large file read, 120,000 lines{size}, all lines at once", ms("BM_DiskFiles_LargeFileEachLine"), "ms")
 for which in ("First", "Middle", "Last", "Repeated"):
     row(f"GetFullAPI, {which.lower()} name", ms(f"BM_Lookup_{which}"), "us", 0.010, "<= 10 µs")
 row("Search, prefix of the last name", ms("BM_Search_LastNamePrefix"), "ms", 2.0, "<= 2 ms")

@@ -198,9 +198,10 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
     EXPECT_EQ(harness.Widget<QPlainTextEdit>("Text2")->wordWrapMode(),
               QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
-  // Far more than any case needs even on a loaded machine; showing the
-  // megabyte line once took minutes.
-  EXPECT_LT(timer.elapsed(), 30000) << "ms for one table";
+  // A hang guard only, far above any real run: the 1 MB name has taken 26 s
+  // on two cores loaded by the rest of the suite, and showing the megabyte
+  // line once took minutes.
+  EXPECT_LT(timer.elapsed(), 120000) << "hang guard: ms for one table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, BadTables, ::testing::ValuesIn(Tables()),

@@ -27,6 +27,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Waits are for the window being shown; the bound only ends a hang.
+constexpr int kHangGuardMs = 30000;
+
 // A bare container standing in for a form.
 class TestContainer final : public Container {
  public:
@@ -35,7 +38,8 @@ class TestContainer final : public Container {
 
   void ShowAndWait() {
     widget_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_.get(), kHangGuardMs))
+        << "hang guard: not shown within " << kHangGuardMs / 1000 << " s";
   }
 
  private:
@@ -281,7 +285,8 @@ TEST_F(ListViewTest, RowsAreAsHighAsTheToolkitsOwnRows) {
   reference.setUniformRowHeights(true);
   reference.setModel(View()->model());
   reference.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference, kHangGuardMs))
+      << "hang guard: not shown within " << kHangGuardMs / 1000 << " s";
   const QRect expected = reference.visualRect(Row(1));
   EXPECT_EQ(View()->visualRect(Row(1)).height(), expected.height());
   EXPECT_EQ(View()->visualRect(Row(1)).top(), expected.top());

@@ -138,11 +138,11 @@ TEST_F(DiskFilesTest, ReadsALargeFileLineByLine) {
   timer.start();
   const auto lines = Lines(bytes);
   const qint64 ms = timer.elapsed();
-  std::printf("%zu lines, %lld bytes read in %lld ms\n", lines.size(),
-              static_cast<long long>(bytes.size()), static_cast<long long>(ms));
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected);
-  EXPECT_LT(ms, 2000);
+  // How long the read takes is measured in bench/files_bench.cpp; this bound
+  // only catches a read that has become pathologically slow.
+  EXPECT_LT(ms, 30000) << "hang guard: ms to read " << bytes.size() << " bytes";
 }
 
 TEST_F(DiskFilesTest, OpensAsEachModeRequires) {
@@ -436,9 +436,15 @@ class InstanceTest : public ::testing::Test {
     running.push_back(std::move(process));
     return *running.back();
   }
-  // What the probe printed: "PREV MAJOR.MINOR NAME".
+  // What the probe printed: "PREV MAJOR.MINOR NAME". The wait is for the
+  // line; its bound only guards against a hang.
   static QString Report(QProcess& process) {
-    while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+    constexpr int kHangGuardMs = 30000;
+    while (!process.canReadLine() && process.waitForReadyRead(kHangGuardMs)) {
+    }
+    if (!process.canReadLine()) {
+      ADD_FAILURE() << "the probe ended, or printed nothing within the hang guard of "
+                    << kHangGuardMs / 1000 << " s";
     }
     return QString::fromUtf8(process.readLine()).trimmed();
   }

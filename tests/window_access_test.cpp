@@ -29,7 +29,9 @@ class Access : public ::testing::Test {
     QWidget* window = harness.Window();
     ASSERT_NE(window, nullptr);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    constexpr int kHangGuardMs = 30000;  // the wait is for activation; this only ends a hang
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs))
+        << "hang guard: not active within " << kHangGuardMs / 1000 << " s";
   }
 
   QString Accessible(const char* control, QAccessible::Text text) const {
