@@ -18,5 +18,6 @@ for bench in qorvane_bench_process qorvane_bench_window qorvane_bench_lookup qor
     --benchmark_out="$out/$bench.json" --benchmark_out_format=json >"$out/$bench.txt" 2>&1
 done
 echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 bench/report.py "$out"/qorvane_bench_process.json "$out"/qorvane_bench_window.json
+python3 bench/report.py "$out"/qorvane_bench_process.json "$out"/qorvane_bench_window.json \
+  "$out"/qorvane_bench_lookup.json
 echo "Full output: $out/"
