@@ -108,16 +108,17 @@ void FindValue(benchmark::State& state, std::u16string_view query) {
   const std::optional<WholeNumber> value = ReadWholeNumber(query);
   std::size_t found = 0;
   for (auto _ : state) {
-    const std::vector<ValueLine> lines = index.Find(*value);
-    std::u16string text = ListValueLines(lines);
+    const ValueMatches matches = index.Find(*value);
+    std::u16string text = ListValueLines(matches);
     benchmark::DoNotOptimize(text);
-    found = lines.size();
+    found = matches.count;
   }
   if (found == 0) state.SkipWithError("no constant has the value");
   state.counters["matches"] = static_cast<double>(found);
 }
 void BM_FindValue(benchmark::State& state) { FindValue(state, u"&H80070005"); }
 void BM_FindValue_AtTheLimit(benchmark::State& state) { FindValue(state, u"5"); }
+void BM_FindValue_MostCommon(benchmark::State& state) { FindValue(state, u"1"); }
 
 BENCHMARK(BM_GetFullAPI_First);
 BENCHMARK(BM_GetFullAPI_Middle);
@@ -128,6 +129,7 @@ BENCHMARK(BM_ScanDefinitionLine_Last)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindValue_AtTheLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindValue_MostCommon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -231,8 +231,12 @@ void SearchValue(benchmark::State& state, const std::u16string& text) {
 void BM_Search_Value(benchmark::State& state) { SearchValue(state, u"&H80070005"); }
 // 5: over a thousand constants, so the definition box gets the most it shows.
 void BM_Search_ValueAtTheLimit(benchmark::State& state) { SearchValue(state, u"5"); }
+// 1: the value most constants have (6,603 in the committed table), the most
+// lines the search finds.
+void BM_Search_ValueMostCommon(benchmark::State& state) { SearchValue(state, u"1"); }
 BENCHMARK(BM_Search_Value)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_ValueAtTheLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_ValueMostCommon)->Unit(benchmark::kMicrosecond);
 
 // "复制" with a full pick list: names from all over the table, the real
 // clipboard.

@@ -140,7 +140,7 @@ ValueIndex::ValueIndex(std::u16string_view allApi) : text_(allApi) {
   });
 }
 
-std::vector<ValueLine> ValueIndex::Find(WholeNumber value) const {
+ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines) const {
   const Key key = KeyOf(value);
   const std::uint32_t sign = key.wideNegative ? kWideNegative : 0U;
   // Entries of one value share the key and the tag's top bit; their items
@@ -148,28 +148,33 @@ std::vector<ValueLine> ValueIndex::Find(WholeNumber value) const {
   const auto before = [](const Entry& e, std::pair<std::uint64_t, std::uint32_t> k) {
     return std::make_pair(e.key, e.tag & kWideNegative) < k;
   };
-  const auto first = std::lower_bound(entries_.begin(), entries_.end(),
-                                      std::make_pair(key.bits, sign), before);
-  std::vector<ValueLine> lines;
-  for (auto it = first; it != entries_.end() && it->key == key.bits &&
-                        (it->tag & kWideNegative) == sign;
-       ++it) {
+  ValueMatches matches;
+  for (auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key.bits, sign),
+                                  before);
+       it != entries_.end() && it->key == key.bits && (it->tag & kWideNegative) == sign; ++it) {
+    const std::size_t item = it->tag & ~kWideNegative;
+    if (item >= lines) break;
+    // Only the lines listed get their text: the most common values have
+    // thousands of lines (1 has 6,603 in the table). Finding and listing 1
+    // took 0.59 to 0.90 ms with every line's text, 0.27 ms so, as long as 5
+    // with its 1,029 (a loaded 2-core machine).
+    if (matches.count++ >= kMaxListedValues) continue;
     std::size_t end = text_.find(u"\r\n", it->start);
     if (end == std::u16string_view::npos) end = text_.size();
-    lines.push_back({it->tag & ~kWideNegative, text_.substr(it->start, end - it->start)});
+    matches.first.push_back({item, text_.substr(it->start, end - it->start)});
   }
-  return lines;
+  return matches;
 }
 
-std::u16string ListValueLines(std::span<const ValueLine> matches) {
+std::u16string ListValueLines(const ValueMatches& matches) {
   std::u16string text;
-  const std::size_t listed = std::min(matches.size(), kMaxListedValues);
-  for (std::size_t i = 0; i < listed; ++i) {
-    if (i > 0) text += u"\r\n";
-    text += RenderLine(matches[i].line);
+  for (const ValueLine& line : matches.first) {
+    if (!text.empty()) text += u"\r\n";
+    text += RenderLine(line.line);
   }
-  if (matches.size() > listed) {
-    text += u"\r\n共 " + Decimal(matches.size()) + u" 个常量，只显示前 " + Decimal(listed) + u" 个";
+  if (matches.count > matches.first.size()) {
+    text += u"\r\n共 " + Decimal(matches.count) + u" 个常量，只显示前 " +
+            Decimal(matches.first.size()) + u" 个";
   }
   return text;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,15 @@ struct ValueLine {
   std::u16string_view line;
 };
 
+// At most this many matches are listed in the definition box.
+inline constexpr std::size_t kMaxListedValues = 1000;
+
+// The lines found for a value: how many there are, and the first of them.
+struct ValueMatches {
+  std::size_t count = 0;
+  std::vector<ValueLine> first;  // at most kMaxListedValues, in list order
+};
+
 // The lines whose value (the text after the line's first "=") reads as a
 // whole number, sorted by that number, built once over the text. Lines are
 // split at CR LF, as the name list is filled. The text must outlive the
@@ -51,8 +59,9 @@ class ValueIndex final {
   ValueIndex() = default;
   explicit ValueIndex(std::u16string_view allApi);
 
-  // Every line whose value is the SameValue as value, in list order.
-  std::vector<ValueLine> Find(WholeNumber value) const;
+  // The lines whose value is the SameValue as value, in list order, among
+  // the text's first `lines` lines (all of them by default).
+  ValueMatches Find(WholeNumber value, std::size_t lines = SIZE_MAX) const;
 
  private:
   struct Entry {
@@ -65,12 +74,9 @@ class ValueIndex final {
   std::vector<Entry> entries_;  // by key, then tag: equal values in list order
 };
 
-// At most this many matches are listed in the definition box.
-inline constexpr std::size_t kMaxListedValues = 1000;
-
-// The definition box for a search by value: each line rendered as RenderLine
-// renders it, CR LF between them; beyond kMaxListedValues, the first ones and
-// a last line saying how many there are in all.
-std::u16string ListValueLines(std::span<const ValueLine> matches);
+// The definition box for a search by value: the first lines, each rendered as
+// RenderLine renders it, CR LF between them; when there are more, a last line
+// saying how many there are in all.
+std::u16string ListValueLines(const ValueMatches& matches);
 
 }  // namespace qorvane::definition

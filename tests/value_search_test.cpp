@@ -53,7 +53,7 @@ std::vector<std::string> NamesFound(const ValueIndex& index, std::string_view qu
   std::vector<std::string> names;
   const std::optional<WholeNumber> value = ReadWholeNumber(Wide(query));
   if (!value) return {"(not a number)"};
-  for (const ValueLine& match : index.Find(*value)) {
+  for (const ValueLine& match : index.Find(*value).first) {
     names.push_back(Ascii(match.line.substr(0, match.line.find(u'='))));
   }
   return names;
@@ -125,18 +125,25 @@ TEST(ValueIndex, FindsEveryLineWithTheValueInListOrder) {
 TEST(ValueIndex, ItemsAreTheLinesCountedFromZero) {
   const std::u16string text = Wide(kTable);
   const ValueIndex index(text);
-  const std::vector<ValueLine> found = index.Find({.negative = false, .magnitude = 2147500037});
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].item, 3u) << "the second E_FAIL line";
-  EXPECT_EQ(found[0].line, u"E_FAIL=2147500037");
+  const ValueMatches found = index.Find({.negative = false, .magnitude = 2147500037});
+  ASSERT_EQ(found.count, 1u);
+  ASSERT_EQ(found.first.size(), 1u);
+  EXPECT_EQ(found.first[0].item, 3u) << "the second E_FAIL line";
+  EXPECT_EQ(found.first[0].line, u"E_FAIL=2147500037");
   // A line without "=" or an empty line still takes its place in the count.
-  const std::u16string odd = u"A=1\r\nno equals\r\n\r\nB=1\r\n";
-  const std::vector<ValueLine> ones = ValueIndex(odd).Find({.negative = false, .magnitude = 1});
-  ASSERT_EQ(ones.size(), 2u);
-  EXPECT_EQ(ones[0].item, 0u);
-  EXPECT_EQ(ones[1].item, 3u);
-  EXPECT_TRUE(ValueIndex(u"").Find({}).empty());
-  EXPECT_TRUE(ValueIndex().Find({}).empty());
+  const std::u16string odd = u"A=1\r\nno equals\r\n\r\nB=1\r\nC=1\r\n";
+  const ValueIndex oddIndex(odd);
+  const ValueMatches ones = oddIndex.Find({.negative = false, .magnitude = 1});
+  ASSERT_EQ(ones.count, 3u);
+  EXPECT_EQ(ones.first[0].item, 0u);
+  EXPECT_EQ(ones.first[1].item, 3u);
+  // Only among the first lines, when asked.
+  const ValueMatches listed = oddIndex.Find({.negative = false, .magnitude = 1}, 4);
+  EXPECT_EQ(listed.count, 2u);
+  EXPECT_EQ(listed.first.size(), 2u);
+  EXPECT_EQ(oddIndex.Find({.negative = false, .magnitude = 1}, 0).count, 0u);
+  EXPECT_EQ(ValueIndex(u"").Find({}).count, 0u);
+  EXPECT_EQ(ValueIndex().Find({}).count, 0u);
 }
 
 TEST(ReadWholeNumber, RefusesAnythingButOneWholeNumber) {
@@ -157,35 +164,45 @@ TEST(ReadWholeNumber, ReadsSignAndMagnitude) {
   EXPECT_EQ(ReadWholeNumber(u"18446744073709551615"), (WholeNumber{false, 18446744073709551615ULL}));
 }
 
-std::vector<ValueLine> Lines(const std::vector<std::u16string>& lines) {
-  std::vector<ValueLine> matches;
-  for (std::size_t i = 0; i < lines.size(); ++i) matches.push_back({i, lines[i]});
-  return matches;
+TEST(ListValueLines, RendersEachLineAsTheDefinitionBoxDoes) {
+  const std::u16string text =
+      u"WM_USER=1024\r\nX=0X400\r\nE_FAIL=-2147467259\r\nY=1024L\r\nINFINITE=4294967295\r\n";
+  const ValueIndex index(text);
+  EXPECT_EQ(ListValueLines(index.Find(*ReadWholeNumber(u"1024"))),
+            u"WM_USER = &H400\r\nX = 0X400\r\nY = 1024L");
+  EXPECT_EQ(ListValueLines(index.Find(*ReadWholeNumber(u"0x80004005"))), u"E_FAIL = &H80004005&");
+  EXPECT_EQ(ListValueLines(index.Find(*ReadWholeNumber(u"-1"))), u"INFINITE = 4294967295");
+  EXPECT_EQ(ListValueLines(index.Find(*ReadWholeNumber(u"7"))), u"");
 }
 
-TEST(ListValueLines, RendersEachLineAsTheDefinitionBoxDoes) {
-  const std::vector<std::u16string> lines{u"WM_USER=1024", u"X=0X400", u"E_FAIL=-2147467259",
-                                          u"INFINITE=4294967295"};
-  EXPECT_EQ(ListValueLines(Lines(lines)),
-            u"WM_USER = &H400\r\nX = 0X400\r\nE_FAIL = &H80004005&\r\nINFINITE = 4294967295");
-  EXPECT_EQ(ListValueLines({}), u"");
+// A table of n lines "N0=7" to "N<n-1>=7" after one line of another value.
+std::u16string Sevens(std::size_t n) {
+  std::u16string text = u"A=8\r\n";
+  for (std::size_t i = 0; i < n; ++i) text += u"N" + Wide(std::to_string(i)) + u"=7\r\n";
+  return text;
 }
 
 TEST(ListValueLines, BeyondTheLimitListsTheFirstOnesAndTheCount) {
-  std::vector<std::u16string> lines;
-  for (std::size_t i = 0; i < kMaxListedValues + 1; ++i) {
-    lines.push_back(u"N" + Wide(std::to_string(i)) + u"=7");
-  }
-  const std::u16string all = ListValueLines(Lines(lines));
-  EXPECT_TRUE(all.ends_with(u"\r\nN999 = &H7\r\n共 1001 个常量，只显示前 1000 个")) << Ascii(all.substr(all.size() - 40));
+  const std::u16string text = Sevens(kMaxListedValues + 1);
+  const ValueMatches found = ValueIndex(text).Find({.negative = false, .magnitude = 7});
+  EXPECT_EQ(found.count, 1001u);
+  ASSERT_EQ(found.first.size(), kMaxListedValues);
+  EXPECT_EQ(found.first.back().item, 1000u);
+  const std::u16string all = ListValueLines(found);
+  EXPECT_TRUE(all.ends_with(u"\r\nN999 = &H7\r\n共 1001 个常量，只显示前 1000 个"))
+      << Ascii(all.substr(all.size() - 40));
   EXPECT_EQ(all.find(u"N1000"), std::u16string::npos);
   EXPECT_TRUE(all.starts_with(u"N0 = &H7\r\nN1 = &H7\r\n"));
 
-  lines.pop_back();
-  const std::u16string exactly = ListValueLines(Lines(lines));
+  const std::u16string exactlyText = Sevens(kMaxListedValues);
+  const std::u16string exactly =
+      ListValueLines(ValueIndex(exactlyText).Find({.negative = false, .magnitude = 7}));
   EXPECT_TRUE(exactly.ends_with(u"\r\nN999 = &H7")) << "exactly the limit: no count line";
   std::size_t breaks = 0;
-  for (std::size_t at = exactly.find(u"\r\n"); at != std::u16string::npos; at = exactly.find(u"\r\n", at + 2)) ++breaks;
+  for (std::size_t at = exactly.find(u"\r\n"); at != std::u16string::npos;
+       at = exactly.find(u"\r\n", at + 2)) {
+    ++breaks;
+  }
   EXPECT_EQ(breaks, kMaxListedValues - 1);
 }
 

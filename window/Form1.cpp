@@ -3,7 +3,6 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <vector>
 
 #include "database/Module2.h"
 #include "database/RuntimeError.h"
@@ -218,16 +217,14 @@ void Form1::Text1_Change() {
 void Form1::FindValue(std::u16string_view text) {
   const std::optional<definition::WholeNumber> value = definition::ReadWholeNumber(text);
   if (!value) return;
-  std::vector<definition::ValueLine> found;
+  definition::ValueMatches found;
   ResumeNext([&] {
     if (!values_) values_.emplace(strAllApi);
-    found = values_->Find(*value);
     // Only lines the name list holds: after a failed fill it holds fewer.
-    const auto listed = static_cast<std::size_t>(LV1.ItemCount());
-    std::erase_if(found, [&](const definition::ValueLine& line) { return line.item >= listed; });
+    found = values_->Find(*value, static_cast<std::size_t>(LV1.ItemCount()));
   });
-  if (found.empty()) return;
-  const int first = static_cast<int>(found.front().item);
+  if (found.first.empty()) return;
+  const int first = static_cast<int>(found.first.front().item);
   ResumeNext([&] { LV1.EnsureVisible(first); });
   ResumeNext([&] { LV1.SetSelectedItem(first); });
   ResumeNext([&] { Text2.SetText(definition::ListValueLines(found)); });
