@@ -80,6 +80,10 @@ row("Search, prefix of the last name", ms("BM_Search_LastNamePrefix"), "ms", 2.0
 row("Search, text matching nothing", ms("BM_Search_NoMatch"), "ms", 2.0, "<= 2 ms")
 row("Search and repaint, prefix of the last name", ms("BM_Search_LastNamePrefix_WithRepaint"), "ms")
 row("Search and repaint, text matching nothing", ms("BM_Search_NoMatch_WithRepaint"), "ms")
+row("Search by value, 10 constants (&H80070005)", ms("BM_Search_Value"), "ms", 2.0, "<= 2 ms")
+row("Search by value, 1,000 listed (5)", ms("BM_Search_ValueAtTheLimit"), "ms", 2.0, "<= 2 ms")
+row("Search by value, the most common value (1)", ms("BM_Search_ValueMostCommon"), "ms", 2.0, "<= 2 ms")
+row("Value index, built by the first search by value", ms("BM_ValueIndexBuild"), "ms")
 row("Copy, 32,767 pick-list entries", ms("BM_Copy_FullPickList"), "ms", 150.0, "<= 150 ms")
 for lines in (10000, 100000, 1000000):
     t = ms(f"BM_Growth_Startup/{lines}")

@@ -19,5 +19,6 @@ for bench in qorvane_bench_process qorvane_bench_window qorvane_bench_lookup qor
 done
 echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 bench/report.py "$out"/qorvane_bench_process.json "$out"/qorvane_bench_window.json \
-  "$out"/qorvane_bench_files.json
+  "$out"/qorvane_bench_files.json \
+  "$out"/qorvane_bench_lookup.json
 echo "Full output: $out/"

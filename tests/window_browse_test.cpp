@@ -4,9 +4,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "definition/Definition.h"
+#include "definition/ValueSearch.h"
 
 #include "support/WindowHarness.h"
 
@@ -17,6 +26,9 @@ using testing::WindowHarness;
 
 class Browsing : public ::testing::Test {
  protected:
+  explicit Browsing(const std::vector<std::uint8_t>& table = testing::ReadFixture("small_table.txt"))
+      : harness(table) {}
+
   void SetUp() override {
     form = &harness.Load();
     list = harness.Widget<QAbstractItemView>("LV1");
@@ -168,6 +180,154 @@ TEST_F(Browsing, ClipboardFailureShowsTheErrorBox) {
               platform::vbOKOnly | platform::vbExclamation);
   }
   EXPECT_EQ(form->List2.ListCount(), 1) << "the pick list survives a failed copy";
+}
+
+// The search by value, on the real table: what the box shows is checked
+// against the table's own lines.
+class ValueSearching : public Browsing {
+ protected:
+  // The names and rendered lines of the table whose value is written as one
+  // of values, in list order.
+  struct Expected {
+    std::vector<std::u16string> names;
+    std::vector<std::u16string> lines;
+  };
+  Expected LinesWithValue(std::initializer_list<std::u16string_view> values) const {
+    Expected expected;
+    const std::u16string_view all = form->strAllApi;
+    for (std::size_t pos = 0; pos < all.size();) {
+      std::size_t end = all.find(u"\r\n", pos);
+      if (end == std::u16string_view::npos) end = all.size();
+      const std::u16string_view line = all.substr(pos, end - pos);
+      const std::size_t eq = line.find(u'=');
+      if (std::find(values.begin(), values.end(), line.substr(eq + 1)) != values.end()) {
+        expected.names.emplace_back(line.substr(0, eq));
+        expected.lines.push_back(definition::RenderLine(line));
+      }
+      pos = end + 2;
+    }
+    return expected;
+  }
+  static std::vector<std::u16string> BoxLines(const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    for (std::size_t pos = 0;;) {
+      const std::size_t end = text.find(u"\r\n", pos);
+      lines.push_back(text.substr(pos, end - pos));
+      if (end == std::u16string::npos) return lines;
+      pos = end + 2;
+    }
+  }
+  void Retype(const char* text) {
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    Type(text);
+  }
+
+  ValueSearching() : Browsing(ReadTable()) {}
+  static std::vector<std::uint8_t> ReadTable() {
+    QFile file(QStringLiteral(QORVANE_SOURCE_DIR "/resources/constants.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return {data.begin(), data.end()};
+  }
+  void SetUp() override {
+    Browsing::SetUp();
+    ASSERT_GT(form->LV1.ItemCount(), 60000) << "the real table";
+  }
+};
+
+TEST_F(ValueSearching, EveryNotationOfAValueListsEveryConstantWithIt) {
+  const Expected expected = LinesWithValue({u"-2147024891", u"2147942405"});
+  ASSERT_GT(expected.names.size(), 1u);
+  ASSERT_NE(std::find(expected.names.begin(), expected.names.end(), u"E_ACCESSDENIED"),
+            expected.names.end());
+  for (const char* query : {"-2147024891", "&H80070005", "0x80070005", "&H80070005&"}) {
+    Retype("wm_user");
+    ASSERT_EQ(Selected(), u"WM_USER");
+    Retype(query);
+    EXPECT_EQ(search->text(), QString::fromLatin1(query)) << "the search never rewrites the box";
+    EXPECT_EQ(Selected(), expected.names.front()) << query;
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())))
+        << query;
+    const std::vector<std::u16string> shown = BoxLines(form->Text2.Text());
+    EXPECT_EQ(shown, expected.lines) << query;
+    for (std::size_t i = 0; i < shown.size() && i < expected.names.size(); ++i) {
+      EXPECT_EQ(shown[i], form->GetFullAPI(expected.names[i])) << "as the definition box shows it";
+    }
+  }
+}
+
+TEST_F(ValueSearching, FiveSelectsTheFirstAndListsThemUpToTheLimit) {
+  const Expected expected = LinesWithValue({u"5"});
+  Type("5");
+  EXPECT_EQ(Selected(), expected.names.front());
+  std::vector<std::u16string> shown = BoxLines(form->Text2.Text());
+  if (expected.lines.size() > definition::kMaxListedValues) {
+    ASSERT_EQ(shown.size(), definition::kMaxListedValues + 1);
+    EXPECT_EQ(shown.back(), u"共 " + QString::number(expected.lines.size()).toStdU16String() +
+                                u" 个常量，只显示前 1000 个");
+    shown.pop_back();
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), expected.lines.begin()));
+  } else {
+    EXPECT_EQ(shown, expected.lines);
+  }
+}
+
+TEST_F(ValueSearching, TheFoundConstantIsPickedByADoubleClick) {
+  Type("&H80070005");
+  const std::u16string first = Selected();
+  ASSERT_FALSE(first.empty());
+  DoubleClickRow(*form->LV1.SelectedItem());
+  ASSERT_EQ(form->List2.ListCount(), 1);
+  EXPECT_EQ(form->List2.List(0), first);
+}
+
+TEST_F(ValueSearching, ANumberNoConstantHasOrAPartOfOneChangesNothing) {
+  Type("wm_user");
+  // Each written at once: typed, its first digits would be numbers that some
+  // constant has.
+  for (const char* text : {"123456789", "-", "&H", "0x", "&HG", "5.5", "99999999999999999999"}) {
+    search->setText(QString::fromLatin1(text));
+    EXPECT_EQ(Selected(), u"WM_USER") << text;
+    EXPECT_EQ(form->Text2.Text(), u"WM_USER = &H400") << text;
+  }
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// On small tables: the limit, and a name that begins as a number would.
+TEST(ValueSearchLimits, MoreThan1000MatchesListTheFirst1000AndTheCount) {
+  std::string table = "A=1\r\n";
+  for (int i = 0; i < 1001; ++i) table += "V" + std::to_string(10000 + i) + "=&H7&\r\n";
+  WindowHarness harness(Bytes(table));
+  Form1& form = harness.Load();
+  QTest::keyClicks(harness.Widget<QLineEdit>("Text1"), QStringLiteral("7"));
+  ASSERT_EQ(form.LV1.SelectedItem(), std::optional<int>(1));
+  const std::u16string text = form.Text2.Text();
+  // A value the table writes in hexadecimal stands as written.
+  EXPECT_TRUE(text.starts_with(u"V10000 = &H7&\r\nV10001 = &H7&\r\n"));
+  EXPECT_TRUE(text.ends_with(u"\r\nV10999 = &H7&\r\n共 1001 个常量，只显示前 1000 个"));
+  EXPECT_EQ(text.find(u"V11000"), std::u16string::npos);
+}
+
+TEST(ValueSearchLimits, OnlyTheListedLinesAreFoundAfterAFailedFill) {
+  WindowHarness harness(Bytes("A=7\r\nno equals\r\nB=7\r\nC=8\r\n"));
+  Form1& form = harness.Load();
+  ASSERT_EQ(form.LV1.ItemCount(), 1) << "the fill stops at the line without \"=\"";
+  auto* search = harness.Widget<QLineEdit>("Text1");
+  QTest::keyClicks(search, QStringLiteral("7"));
+  EXPECT_EQ(form.LV1.SelectedItem(), std::optional<int>(0));
+  EXPECT_EQ(form.Text2.Text(), u"A = &H7");
+  search->setText(QStringLiteral("8"));
+  EXPECT_EQ(form.Text2.Text(), u"A = &H7") << "C is not in the list";
+}
+
+TEST(ValueSearchLimits, ANameSearchThatFindsANameIsNotAValueSearch) {
+  WindowHarness harness(Bytes("5X=1\r\nFIVE=5\r\n"));
+  Form1& form = harness.Load();
+  QTest::keyClicks(harness.Widget<QLineEdit>("Text1"), QStringLiteral("5"));
+  EXPECT_EQ(form.LV1.SelectedItem(), std::optional<int>(0));
+  EXPECT_EQ(form.Text2.Text(), u"5X = &H1");
 }
 
 }  // namespace

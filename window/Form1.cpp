@@ -97,7 +97,9 @@ Form1::Form1(const Form1Environment& environment)
   LV1.SetAccessibleName(u"常量名称");
   LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击加入列表");
   Text1.SetAccessibleName(u"查找");
-  Text1.SetAccessibleDescription(u"输入常量名称的开头，列表跳到第一个匹配的名称");
+  Text1.SetAccessibleDescription(
+      u"输入常量名称的开头，列表跳到第一个匹配的名称；"
+      u"或输入一个数值（如 -1、&H111、0x80070005），定义框列出等于该值的所有常量");
   Me.SetTabOrder(
       {&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
 
@@ -161,8 +163,9 @@ void Form1::ReportErrors(Body&& body) {
 void Form1::ReadData() {
   ReportErrors([&] {
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
-    // The index refers to the text: drop it before the text changes.
+    // The indexes refer to the text: drop them before the text changes.
     index_.reset();
+    values_.reset();
     strAllApi = std::move(text);
   });
 }
@@ -199,10 +202,32 @@ void Form1::Text1_Change() {
   if (text.empty() || blnItemClick) return;
   std::optional<int> found;
   ResumeNext([&] { found = LV1.FindItem(text); });
-  if (!found) return;
+  if (!found) {
+    FindValue(text);
+    return;
+  }
   ResumeNext([&] { LV1.EnsureVisible(*found); });
   ResumeNext([&] { LV1.SetSelectedItem(*found); });
   ResumeNext([&] { Text2.SetText(GetFullAPI(SelectedName())); });
+}
+
+// A text that no name begins with may be a number: the first constant with
+// that value is selected, and the definition box lists every one. A text
+// that is no number changes nothing.
+void Form1::FindValue(std::u16string_view text) {
+  const std::optional<definition::WholeNumber> value = definition::ReadWholeNumber(text);
+  if (!value) return;
+  definition::ValueMatches found;
+  ResumeNext([&] {
+    if (!values_) values_.emplace(strAllApi);
+    // Only lines the name list holds: after a failed fill it holds fewer.
+    found = values_->Find(*value, static_cast<std::size_t>(LV1.ItemCount()));
+  });
+  if (found.first.empty()) return;
+  const int first = static_cast<int>(found.first.front().item);
+  ResumeNext([&] { LV1.EnsureVisible(first); });
+  ResumeNext([&] { LV1.SetSelectedItem(first); });
+  ResumeNext([&] { Text2.SetText(definition::ListValueLines(found)); });
 }
 
 // The pick list and the declaration copy.

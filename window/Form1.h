@@ -9,6 +9,7 @@
 #include "database/Resources.h"
 #include "database/Shell.h"
 #include "definition/Definition.h"
+#include "definition/ValueSearch.h"
 #include "platform/CommandButton.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
@@ -83,6 +84,7 @@ class Form1 final {
   void LV1_ItemClick();
   void LV1_DblClick();
   void Text1_Change();
+  void FindValue(std::u16string_view text);
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
@@ -100,6 +102,8 @@ class Form1 final {
   Form1Environment env_;
   // Over strAllApi, built by the first lookup: start-up does not wait for it.
   mutable std::optional<definition::DefinitionIndex> index_;
+  // Over strAllApi, built by the first search by value.
+  std::optional<definition::ValueIndex> values_;
 };
 
 }  // namespace qorvane
