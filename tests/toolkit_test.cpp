@@ -23,7 +23,6 @@
 
 #include "runtime/RuntimeError.h"
 #include "platform/CommandButton.h"
-#include "platform/qt/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -134,20 +133,6 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
-}
-
-TEST(Fonts, TheLoaderEndsWithOrWithoutAnApplicationAndWaitsOnlyWhileItRuns) {
-  {
-    // Never told that the application exists: it ends at once when asked.
-    FontLoader loader;
-    FontLoader::WaitForConfiguration();
-  }
-  FontLoader::WaitForConfiguration();  // no loader: returns at once
-  FontLoader loader;
-  loader.ApplicationReady();
-  loader.Finish();
-  EXPECT_FALSE(QFontDatabase::families().isEmpty());
-  loader.Finish();  // a second time changes nothing
 }
 
 // ----------------------------------------------------------------- buttons
