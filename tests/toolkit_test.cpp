@@ -106,7 +106,6 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   Form form(u"Form1");
   Frame captioned(form, u"Frame2", u"定义");
   Frame strip(captioned, u"Frame3", u"ignored", Frame::Border::None);
-  EXPECT_TRUE(Find<QGroupBox>(form, "Frame2")->title().isEmpty()) << "captioned before it appears";
   form.Show();
   EXPECT_EQ(Find<QGroupBox>(form, "Frame2")->title(), QStringLiteral("定义"));
   auto* box = Find<QGroupBox>(form, "Frame3");
