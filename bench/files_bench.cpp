@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DiskFiles.h"
+#include "platform/qt/DiskFiles.h"
 
 namespace {
 

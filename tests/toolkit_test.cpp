@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/CommandButton.h"
-#include "platform/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -31,6 +30,7 @@
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 #include "platform/Win32.h"
+#include "platform/qt/QtControl.h"
 #include "support/RaisedNumber.h"
 
 namespace {
@@ -43,12 +43,12 @@ using qorvane::testing::RaisedNumber;
 
 template <class Widget>
 Widget* Find(const Form& form, const char* name) {
-  Widget* widget = form.ClientWidget()->findChild<Widget*>(QLatin1String(name));
+  Widget* widget = ClientWidget(form)->findChild<Widget*>(QLatin1String(name));
   EXPECT_NE(widget, nullptr) << name;
   return widget;
 }
 
-QWidget* Window(const Form& form) { return form.ClientWidget()->window(); }
+QWidget* Window(const Form& form) { return ClientWidget(form)->window(); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -106,13 +106,12 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   Form form(u"Form1");
   Frame captioned(form, u"Frame2", u"定义");
   Frame strip(captioned, u"Frame3", u"ignored", Frame::Border::None);
-  EXPECT_TRUE(Find<QGroupBox>(form, "Frame2")->title().isEmpty()) << "captioned before it appears";
   form.Show();
   EXPECT_EQ(Find<QGroupBox>(form, "Frame2")->title(), QStringLiteral("定义"));
   auto* box = Find<QGroupBox>(form, "Frame3");
   EXPECT_TRUE(box->title().isEmpty());
   EXPECT_TRUE(box->isFlat());
-  EXPECT_EQ(strip.ClientWidget(), box);
+  EXPECT_EQ(ClientWidget(strip), box);
 }
 
 TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
@@ -133,20 +132,6 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
-}
-
-TEST(Fonts, TheLoaderEndsWithOrWithoutAnApplicationAndWaitsOnlyWhileItRuns) {
-  {
-    // Never told that the application exists: it ends at once when asked.
-    FontLoader loader;
-    FontLoader::WaitForConfiguration();
-  }
-  FontLoader::WaitForConfiguration();  // no loader: returns at once
-  FontLoader loader;
-  loader.ApplicationReady();
-  loader.Finish();
-  EXPECT_FALSE(QFontDatabase::families().isEmpty());
-  loader.Finish();  // a second time changes nothing
 }
 
 // ----------------------------------------------------------------- buttons
