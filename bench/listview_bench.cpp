@@ -137,7 +137,7 @@ struct Shown {
 };
 
 Shown& TheList() {
-  Names();
+  AnsiNames();
   // Never destroyed: its widgets cannot outlive the application object.
   static Shown& shown = *new Shown;
   return shown;

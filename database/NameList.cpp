@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "database/AnsiCodePage.h"
 #include "database/RuntimeError.h"
@@ -79,7 +82,46 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view start)
   return text.size() >= start.size() && StartsFolded(text.data(), FoldedUnits(start));
 }
 
-NameList::NameList() : ends_{0} {}
+template <typename T>
+GrowingArray<T>::~GrowingArray() {
+  std::free(data_);
+}
+
+template <typename T>
+GrowingArray<T>::GrowingArray(GrowingArray&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+template <typename T>
+GrowingArray<T>& GrowingArray<T>::operator=(GrowingArray&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+template <typename T>
+T* GrowingArray<T>::Extend(std::size_t n) {
+  if (capacity_ - size_ < n) {
+    if (n > SIZE_MAX / sizeof(T) / 2 - size_) throw errors::Raise(errors::kOutOfMemory);
+    const std::size_t capacity = std::max({size_ + n, capacity_ * 2, std::size_t{4096} / sizeof(T)});
+    void* grown = std::realloc(data_, capacity * sizeof(T));
+    if (grown == nullptr) throw errors::Raise(errors::kOutOfMemory);
+    data_ = static_cast<T*>(grown);
+    capacity_ = capacity;
+  }
+  T* at = data_ + size_;
+  size_ += n;
+  return at;
+}
+
+template class GrowingArray<std::uint8_t>;
+template class GrowingArray<char16_t>;
+template class GrowingArray<std::uint32_t>;
 
 std::u16string NameList::Text(std::size_t index) const {
   if (index >= Size()) throw errors::Raise(errors::kSubscriptOutOfRange);
@@ -101,9 +143,10 @@ void NameList::Append(std::u16string_view name) {
   }
   if (!wide_ && std::any_of(name.begin(), name.end(), [](char16_t c) { return c > 0xFF; })) Widen();
   if (wide_) {
-    wideUnits_.insert(wideUnits_.end(), name.begin(), name.end());
+    std::copy(name.begin(), name.end(), wideUnits_.Extend(name.size()));
   } else {
-    for (const char16_t c : name) narrow_.push_back(static_cast<std::uint8_t>(c));
+    std::transform(name.begin(), name.end(), narrow_.Extend(name.size()),
+                   [](char16_t c) { return static_cast<std::uint8_t>(c); });
   }
   EndName(used + name.size());
 }
@@ -122,7 +165,7 @@ void NameList::AppendAnsi(std::string_view name) {
   if (name.size() > std::numeric_limits<std::uint32_t>::max() - used) {
     throw errors::Raise(errors::kOutOfMemory);
   }
-  narrow_.insert(narrow_.end(), bytes, bytes + name.size());
+  std::copy_n(bytes, name.size(), narrow_.Extend(name.size()));
   EndName(used + name.size());
 }
 
@@ -131,7 +174,7 @@ void NameList::Clear() {
 }
 
 void NameList::Widen() {
-  wideUnits_.assign(narrow_.begin(), narrow_.end());
+  std::copy_n(narrow_.data(), narrow_.size(), wideUnits_.Extend(narrow_.size()));
   narrow_ = {};
   wide_ = true;
 }
