@@ -179,34 +179,11 @@ void NameList::Widen() {
   wide_ = true;
 }
 
+// One path for every text: a separate path for ASCII texts, folding by a
+// table of its own, measured no faster (bench/listview_bench.cpp,
+// BM_FindItemNoMatch: 128-137 us CPU with it, 120 us without).
 std::optional<std::size_t> NameList::Find(std::u16string_view text) const {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
-  if (wide_) return ascii ? FindAscii(wideUnits_.data(), text) : FindFolded(wideUnits_.data(), text);
-  return ascii ? FindAscii(narrow_.data(), text) : FindFolded(narrow_.data(), text);
-}
-
-// An ASCII text: ASCII units fold by a table. A name whose first mismatch is
-// a unit beyond ASCII goes through the full folding, since a few such
-// characters fold to ASCII letters (the Kelvin sign to k).
-template <typename Unit>
-std::optional<std::size_t> NameList::FindAscii(const Unit* units, std::u16string_view text) const {
-  const std::size_t n = text.size();
-  std::u16string needle(text);
-  for (char16_t& c : needle) c = kAsciiFold[c];
-  std::vector<char32_t> folded;
-  const std::size_t count = Size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t start = ends_[i];
-    if (ends_[i + 1] - start < n) continue;
-    const Unit* name = units + start;
-    std::size_t k = 0;
-    while (k < n && name[k] < 0x80 && kAsciiFold[name[k]] == needle[k]) ++k;
-    if (k == n) return i;
-    if (name[k] < 0x80) continue;
-    if (folded.empty()) folded = FoldedUnits(text);
-    if (StartsFolded(name, folded)) return i;
-  }
-  return std::nullopt;
+  return wide_ ? FindFolded(wideUnits_.data(), text) : FindFolded(narrow_.data(), text);
 }
 
 template <typename Unit>

@@ -72,8 +72,6 @@ class NameList {
 
  private:
   template <typename Unit>
-  std::optional<std::size_t> FindAscii(const Unit* units, std::u16string_view text) const;
-  template <typename Unit>
   std::optional<std::size_t> FindFolded(const Unit* units, std::u16string_view text) const;
   void Widen();
   void EndName(std::size_t units);
