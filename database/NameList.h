@@ -41,10 +41,17 @@ class GrowingArray {
 
   // Makes room for n more values at the end and returns where they go.
   // Fails (7) when there is no memory for them.
-  T* Extend(std::size_t n);
+  T* Extend(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+    T* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
   void push_back(T value) { *Extend(1) = value; }
 
  private:
+  void Grow(std::size_t n);
+
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
