@@ -79,6 +79,21 @@ inline void CheckLoader(runtime::Files& files, std::u16string_view path, std::st
     Fail("ReadNames' outcome", shown,
          "error " + std::to_string(error) + ", want " + std::to_string(wantError));
   }
+  // The reader the window uses fills a NameList: the same names, the same error.
+  database::NameList list;
+  int listError = 0;
+  try {
+    database::ReadNames(files, path, list);
+  } catch (const RuntimeError& e) {
+    listError = e.Number();
+  }
+  if (listError != error || list.Size() != names.size()) {
+    Fail("ReadNames into a NameList", shown,
+         "error " + std::to_string(listError) + ", " + std::to_string(list.Size()) + " names");
+  }
+  for (std::size_t i = 0; i < std::min(list.Size(), names.size()); ++i) {
+    if (list.Text(i) != names[i]) Fail("ReadNames into a NameList", shown, "name " + std::to_string(i));
+  }
   if (names.size() != bad) {
     Fail("ReadNames' count", shown,
          std::to_string(names.size()) + " names, want " + std::to_string(bad));
