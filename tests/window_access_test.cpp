@@ -77,6 +77,15 @@ TEST_F(Access, CaptionedControlsAreNamedByTheirCaption) {
   }
 }
 
+// A screen reader's "read the status bar" command looks for this role.
+TEST_F(Access, TheStatusBarIsAStatusBarWhoseFirstPanelReadsTheCount) {
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(harness.Widget("SB1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+  ASSERT_GE(bar->childCount(), 1);
+  EXPECT_TRUE(bar->child(0)->text(QAccessible::Name).startsWith(QStringLiteral("计数：")));
+}
+
 TEST_F(Access, TheListsAndBoxesAreDescribed) {
   for (const char* control : {"LV1", "Text1", "Text2", "List2"}) {
     EXPECT_FALSE(Accessible(control, QAccessible::Description).isEmpty()) << control;
