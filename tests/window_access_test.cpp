@@ -141,6 +141,24 @@ TEST_F(Access, TheOtherButtonsWorkFromTheKeyboard) {
   EXPECT_EQ(form->List2.ListCount(), 0) << "清除 empties the list";
 }
 
+TEST_F(Access, DeleteInThePickListRemovesTheSelectedEntryAsTheButtonDoes) {
+  form->List2.AddItem(u"WM_USER");
+  form->List2.AddItem(u"A0_REG");
+  form->List2.AddItem(u"S_OK");
+  FocusOn("List2");
+  form->List2.SetListIndex(1);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(form->List2.ListCount(), 2);
+  EXPECT_EQ(form->List2.List(0), u"WM_USER");
+  EXPECT_EQ(form->List2.List(1), u"S_OK");
+  EXPECT_EQ(form->List2.ListIndex(), -1) << "as after 删除, nothing is selected";
+
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "nothing selected: nothing removed";
+  Key(Qt::Key_Down);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "the arrows still move, and remove nothing";
+}
+
 TEST_F(Access, TheOptionsChangeByArrowOrSpace) {
   form->List2.AddItem(u"WM_USER");
   const auto copy = [&] {

@@ -109,6 +109,10 @@ Form1::Form1(const Form1Environment& environment)
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
+  // The Delete key in the pick list does what 删除 does.
+  List2.KeyDown = [this](int keyCode, int) {
+    if (keyCode == platform::vbKeyDelete) Command3_Click();
+  };
   lblSpt.MouseDown = [this](int button, int, float x, float) { lblSpt_MouseDown(button, x); };
   lblSpt.MouseMove = [this](int button, int, float x, float) { lblSpt_MouseMove(button, x); };
   lblSpt.MouseUp = [this](int button, int, float, float) { lblSpt_MouseUp(button); };
