@@ -207,5 +207,24 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
   EXPECT_TRUE(StillRunning(next)) << Log(next);
 }
 
+// Seen from outside: a link where the working file goes is replaced, and
+// the file it points to keeps its bytes.
+TEST_F(InstanceRace, ALinkAtTheWorkingFilesPathIsNeverFollowed) {
+  const fs::path notes = shared_ / "notes.txt";
+  const std::string kept = "the user's own notes\n";
+  std::ofstream(notes) << kept;
+  fs::create_directories(shared_ / "Templates");
+  fs::create_symlink(notes, shared_ / "Templates" / "API_235.tmp");
+
+  StartTogether(1);
+  Child& child = children_.back();
+  ASSERT_TRUE(WindowShown(child)) << Log(child);
+
+  std::ifstream in(notes, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kept);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(shared_ / "Templates" / "API_235.tmp")))
+      << "the link, or a file in its place, outlives start-up";
+}
+
 }  // namespace
 }  // namespace qorvane

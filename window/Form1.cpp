@@ -131,8 +131,8 @@ bool Form1::Form_Load() {
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
   ResumeNext([&] {
-    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile, kTableResourceId,
-                            env_.tableLength);
+    workFileUnusable_ = !Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
+                                                 kTableResourceId, env_.tableLength);
   });
   ResumeNext([&] { ReadData(); });
   ResumeNext([&] { AddAPI(); });
@@ -164,6 +164,7 @@ void Form1::ReportErrors(Body&& body) {
 
 void Form1::ReadData() {
   ReportErrors([&] {
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
     // The index refers to the text: drop it before the text changes.
     index_.reset();
@@ -173,6 +174,7 @@ void Form1::ReadData() {
 
 void Form1::AddAPI() {
   ReportErrors([&] {
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
     database::ReadNames(env_.files, strTmpFile,
                         [this](std::u16string_view name) { LV1.AddItem(name); });
     SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
