@@ -64,7 +64,7 @@ class CountingMessageBoxes final : public platform::MessageBoxes {
 
 class FirstInstance final : public platform::App {
  public:
-  bool PrevInstance() override { return false; }
+  bool PrevInstance(std::u16string_view) override { return false; }
   int Major() const override { return 1; }
   int Minor() const override { return 0; }
 };

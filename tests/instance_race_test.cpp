@@ -1,6 +1,8 @@
-// The real program started many times at the same instant: one instance
-// runs with its window, the others end at once; a killed instance's lock
-// keeps no later start from showing its window.
+// The real program started many times at the same instant, as from logins
+// that share the home folder (and so the working file) but each have a
+// runtime folder of their own: one instance runs with its window, the others
+// end at once; a killed instance's lock keeps no later start from showing its
+// window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,7 +67,6 @@ class InstanceRace : public ::testing::Test {
       env_.push_back(entry);
     }
     env_.push_back("HOME=" + shared_.string());
-    env_.push_back("XDG_RUNTIME_DIR=" + shared_.string());
     env_.push_back("XDG_CONFIG_HOME=" + (shared_ / ".config").string());
     env_.push_back("QT_QPA_PLATFORM=offscreen");
     env_.push_back(std::string("QT_LOGGING_RULES=") + kLogRules);
@@ -86,15 +87,22 @@ class InstanceRace : public ::testing::Test {
   Clock::time_point StartTogether(int count) {
     int gate[2];
     EXPECT_EQ(::pipe(gate), 0);
-    std::vector<char*> envp;
-    for (std::string& entry : env_) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     std::string exe = QORVANE_EXECUTABLE;
     char* argv[] = {exe.data(), nullptr};
 
     for (int i = 0; i < count; ++i) {
       Child child;
-      child.log = shared_ / ("start-" + std::to_string(children_.size()) + ".log");
+      const std::string number = std::to_string(children_.size());
+      child.log = shared_ / ("start-" + number + ".log");
+      // A login of its own.
+      const fs::path runtime = shared_ / ("run-" + number);
+      fs::create_directory(runtime);
+      fs::permissions(runtime, fs::perms::owner_all);
+      std::vector<std::string> env = env_;
+      env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+      std::vector<char*> envp;
+      for (std::string& entry : env) envp.push_back(entry.data());
+      envp.push_back(nullptr);
       const std::string log = child.log.string();
       const pid_t pid = ::fork();
       if (pid == 0) {
@@ -199,7 +207,8 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
   ::kill(survivor.pid, SIGKILL);
   ::waitpid(survivor.pid, &survivor.status, 0);
   survivor.running = false;
-  ASSERT_TRUE(fs::exists(shared_ / "Qorvane.lock")) << "the killed instance's lock is gone";
+  ASSERT_TRUE(fs::exists(shared_ / "Templates" / ".API_235.tmp.lock"))
+      << "the killed instance's lock is gone";
   const Clock::time_point restarted = StartTogether(1);
   Child& next = children_.back();
   EXPECT_TRUE(WindowShown(next)) << Log(next);

@@ -119,14 +119,17 @@ Form1::Form1(const Form1Environment& environment)
 }
 
 bool Form1::Form_Load() {
+  // One instance per working file, not per login: two logins that share a
+  // home folder share the file, so the lock goes with the file's path. The
+  // path is found first for that.
+  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   bool another = false;
-  ResumeNext([&] { another = env_.app.PrevInstance(); });
+  ResumeNext([&] { another = env_.app.PrevInstance(strTmpFile); });
   if (another) return false;
 
   ResumeNext([&] {
     Me.SetCaption(u"Qorvane v" + Decimal(env_.app.Major()) + u"." + Decimal(env_.app.Minor()));
   });
-  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   ResumeNext([&] { LV1.SetView(platform::lvwReport); });
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
