@@ -25,7 +25,10 @@ for task in "$@"; do
 done
 
 missing=()
+declare -A seen=()
 for pkg in "${packages[@]}"; do
+  [[ -z "${seen[$pkg]+x}" ]] || continue
+  seen[$pkg]=1
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
