@@ -55,13 +55,16 @@ for ((i = 1; i <= starts; i++)); do
     sleep 0.01
   done
   if [[ -z $id ]]; then
-    echo "start $i: no window"; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    echo "start $i: no window; the program said: $(head -c 2000 "$work/log")"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     continue
   fi
   read -r _ _ first_w first_h fl fr ft fb first_minw first_minh < <(geometry "$id")
-  sleep 1.5
+  sleep 1
   read -r x y w h fl fr ft fb minw minh < <(geometry "$id")
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 
   fw=$((fl + fr)) fh=$((ft + fb))
   outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fw)) outer_h=$((h + fh))
