@@ -65,7 +65,7 @@ class CountingMessageBoxes final : public runtime::MessageBoxes {
 
 class FirstInstance final : public runtime::App {
  public:
-  bool PrevInstance() override { return false; }
+  bool PrevInstance(std::u16string_view) override { return false; }
   int Major() const override { return 1; }
   int Minor() const override { return 0; }
 };

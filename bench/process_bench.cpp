@@ -254,7 +254,8 @@ void BM_Process_SecondInstanceEnds(benchmark::State& state) {
     state.SkipWithError("cannot start " QORVANE_EXECUTABLE);
     return;
   }
-  const std::string lock = sandbox.root() + "/run/Qorvane.lock";
+  // Beside the working file in the templates folder, which the lock covers.
+  const std::string lock = sandbox.root() + "/Templates/.API_235.tmp.lock";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (::access(lock.c_str(), F_OK) != 0 && first.Running() &&
          std::chrono::steady_clock::now() < until) {

@@ -19,10 +19,10 @@ class Application final : public runtime::App {
   Application(int& argc, char** argv, FaultPlan* faults = nullptr);
   ~Application() override;
 
-  // Another instance holds the instance lock in the user's runtime folder.
-  // The lock of a killed instance never blocks; of several starts at the
-  // same instant exactly one finds no other.
-  bool PrevInstance() override;
+  // Another instance holds the instance lock beside the working file. The
+  // lock of a killed instance never blocks; of several starts at the same
+  // instant exactly one finds no other.
+  bool PrevInstance(std::u16string_view workFile) override;
   int Major() const override;
   int Minor() const override;
 

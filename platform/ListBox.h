@@ -9,6 +9,10 @@
 
 namespace qorvane::platform {
 
+// Key codes of KeyDown.
+inline constexpr int vbKeyReturn = 13;
+inline constexpr int vbKeyDelete = 46;
+
 // An unsorted list of texts; indices count from 0.
 class ListBox final : public Control {
  public:
@@ -27,6 +31,11 @@ class ListBox final : public Control {
   // Selects the entry and scrolls it into view; -1 selects none. Any other
   // index outside the list raises RuntimeError 380.
   void SetListIndex(int index);
+
+  // Raised when a key is pressed while the list has the focus, with its key
+  // code (vbKeyReturn, vbKeyDelete; 0 for the others) and the shift state.
+  // The list's own keys (arrows, Home, End) work as before.
+  std::function<void(int keyCode, int shift)> KeyDown;
 
  private:
   class Model;

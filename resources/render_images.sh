@@ -13,10 +13,9 @@ render() { # size output
     -define png:exclude-chunks=date,time -strip "PNG32:$2"
 }
 
-# The window's own icon, built into the executable.
-render 32 qorvane-32.png
-# The hicolor theme's sizes for the desktop entry; 32 x 32 is the one above.
-for size in 48 64 128 256; do
-  render "$size" "../pkg/icons/qorvane-$size.png"
+# The window's icon in every size, built into the executable; the package
+# installs the same files as the hicolor theme's icons of the desktop entry.
+for size in 32 48 64 128 256; do
+  render "$size" "qorvane-$size.png"
 done
 python3 make_splitter_cursor.py splitter.png

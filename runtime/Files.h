@@ -17,7 +17,8 @@ class Files {
 
   virtual ~Files() = default;
 
-  // Creates the file, or empties an existing one, for binary writing.
+  // Creates the file, or empties an existing one, for binary writing; never
+  // through a link: a link at path fails (75).
   virtual Handle OpenForWrite(std::u16string_view path) = 0;
   // Opens for binary reading; a missing file is created empty first.
   virtual Handle OpenForBinary(std::u16string_view path) = 0;
@@ -48,7 +49,8 @@ class Files {
   }
   virtual void Close(Handle file) = 0;
 
-  // Deletes the file; true when it did. Never raises.
+  // Deletes the file, or a link itself (never what it points to); true when
+  // it did. Never raises.
   virtual bool DeleteFileA(std::u16string_view path) = 0;
 };
 

@@ -29,8 +29,10 @@ class Clipboard {
 class App {
  public:
   virtual ~App() = default;
-  // True when another instance of the program is already running.
-  virtual bool PrevInstance() = 0;
+  // True when another instance of the program is already running on this
+  // working file: whatever shares the file (two logins with one home folder)
+  // shares the answer. The first call decides, for the process's lifetime.
+  virtual bool PrevInstance(std::u16string_view workFile) = 0;
   virtual int Major() const = 0;
   virtual int Minor() const = 0;
 };

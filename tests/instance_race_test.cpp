@@ -1,7 +1,9 @@
-// The real program started many times at the same instant: one instance
-// runs with its window, the others end by themselves; a killed instance's
-// lock keeps no later start from showing its window. How long a second
-// instance takes to end is measured in bench/process_bench.cpp, not here.
+// The real program started many times at the same instant, as from logins
+// that share the home folder (and so the working file) but each have a
+// runtime folder of their own: one instance runs with its window, the others
+// end by themselves; a killed instance's lock keeps no later start from
+// showing its window. How long a second instance takes to end is measured in
+// bench/process_bench.cpp, not here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -72,7 +74,6 @@ class InstanceRace : public ::testing::Test {
       env_.push_back(entry);
     }
     env_.push_back("HOME=" + shared_.string());
-    env_.push_back("XDG_RUNTIME_DIR=" + shared_.string());
     env_.push_back("XDG_CONFIG_HOME=" + (shared_ / ".config").string());
     env_.push_back("QT_QPA_PLATFORM=offscreen");
     env_.push_back(std::string("QT_LOGGING_RULES=") + kLogRules);
@@ -93,15 +94,22 @@ class InstanceRace : public ::testing::Test {
   Clock::time_point StartTogether(int count) {
     int gate[2];
     EXPECT_EQ(::pipe(gate), 0);
-    std::vector<char*> envp;
-    for (std::string& entry : env_) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     std::string exe = QORVANE_EXECUTABLE;
     char* argv[] = {exe.data(), nullptr};
 
     for (int i = 0; i < count; ++i) {
       Child child;
-      child.log = shared_ / ("start-" + std::to_string(children_.size()) + ".log");
+      const std::string number = std::to_string(children_.size());
+      child.log = shared_ / ("start-" + number + ".log");
+      // A login of its own.
+      const fs::path runtime = shared_ / ("run-" + number);
+      fs::create_directory(runtime);
+      fs::permissions(runtime, fs::perms::owner_all);
+      std::vector<std::string> env = env_;
+      env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+      std::vector<char*> envp;
+      for (std::string& entry : env) envp.push_back(entry.data());
+      envp.push_back(nullptr);
       const std::string log = child.log.string();
       const pid_t pid = ::fork();
       if (pid == 0) {
@@ -208,13 +216,33 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndByThemselves) 
   ::kill(survivor.pid, SIGKILL);
   ::waitpid(survivor.pid, &survivor.status, 0);
   survivor.running = false;
-  ASSERT_TRUE(fs::exists(shared_ / "Qorvane.lock")) << "the killed instance's lock is gone";
+  ASSERT_TRUE(fs::exists(shared_ / "Templates" / ".API_235.tmp.lock"))
+      << "the killed instance's lock is gone";
   const Clock::time_point restarted = StartTogether(1);
   Child& next = children_.back();
   EXPECT_TRUE(WindowShown(next)) << "hang guard: no window within " << kHangGuardSeconds << " s\n"
                                  << Log(next);
   std::this_thread::sleep_until(restarted + milliseconds(1500));
   EXPECT_TRUE(StillRunning(next)) << Log(next);
+}
+
+// Seen from outside: a link where the working file goes is replaced, and
+// the file it points to keeps its bytes.
+TEST_F(InstanceRace, ALinkAtTheWorkingFilesPathIsNeverFollowed) {
+  const fs::path notes = shared_ / "notes.txt";
+  const std::string kept = "the user's own notes\n";
+  std::ofstream(notes) << kept;
+  fs::create_directories(shared_ / "Templates");
+  fs::create_symlink(notes, shared_ / "Templates" / "API_235.tmp");
+
+  StartTogether(1);
+  Child& child = children_.back();
+  ASSERT_TRUE(WindowShown(child)) << Log(child);
+
+  std::ifstream in(notes, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kept);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(shared_ / "Templates" / "API_235.tmp")))
+      << "the link, or a file in its place, outlives start-up";
 }
 
 }  // namespace

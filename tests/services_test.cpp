@@ -412,10 +412,12 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-// Instances of the probe program share one runtime folder.
+// Instances of the probe program share one home folder, and so one working
+// file; each has a runtime folder of its own, as two logins have.
 class InstanceTest : public ::testing::Test {
  protected:
-  QTemporaryDir runtime;
+  QTemporaryDir home;
+  std::vector<std::unique_ptr<QTemporaryDir>> runtimes;
   std::vector<std::unique_ptr<QProcess>> running;
 
   void TearDown() override {
@@ -428,7 +430,10 @@ class InstanceTest : public ::testing::Test {
   QProcess& Start(bool hold) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    runtimes.push_back(std::make_unique<QTemporaryDir>());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimes.back()->path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
     process->start(QStringLiteral(QORVANE_INSTANCE_PROBE),
@@ -465,7 +470,7 @@ TEST_F(InstanceTest, ASecondInstanceSeesTheFirstUntilItIsKilled) {
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   ASSERT_TRUE(first.waitForFinished());
   // The killed instance's lock is left behind, and does not count.
-  EXPECT_TRUE(QFile::exists(runtime.filePath(QStringLiteral("Qorvane.lock"))));
+  EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Templates/.API_235.tmp.lock"))));
   QProcess& third = Start(false);
   EXPECT_EQ(Report(third), Expected(0));
 }

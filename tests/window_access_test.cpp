@@ -80,6 +80,15 @@ TEST_F(Access, CaptionedControlsAreNamedByTheirCaption) {
   }
 }
 
+// A screen reader's "read the status bar" command looks for this role.
+TEST_F(Access, TheStatusBarIsAStatusBarWhoseFirstPanelReadsTheCount) {
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(testing::FormWidget("SB1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+  ASSERT_GE(bar->childCount(), 1);
+  EXPECT_TRUE(bar->child(0)->text(QAccessible::Name).startsWith(QStringLiteral("计数：")));
+}
+
 TEST_F(Access, TheListsAndBoxesAreDescribed) {
   for (const char* control : {"LV1", "Text1", "Text2", "List2"}) {
     EXPECT_FALSE(Accessible(control, QAccessible::Description).isEmpty()) << control;
@@ -133,6 +142,24 @@ TEST_F(Access, TheOtherButtonsWorkFromTheKeyboard) {
   FocusOn("Command2");
   Key(Qt::Key_Space);
   EXPECT_EQ(form->List2.ListCount(), 0) << "清除 empties the list";
+}
+
+TEST_F(Access, DeleteInThePickListRemovesTheSelectedEntryAsTheButtonDoes) {
+  form->List2.AddItem(u"WM_USER");
+  form->List2.AddItem(u"A0_REG");
+  form->List2.AddItem(u"S_OK");
+  FocusOn("List2");
+  form->List2.SetListIndex(1);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(form->List2.ListCount(), 2);
+  EXPECT_EQ(form->List2.List(0), u"WM_USER");
+  EXPECT_EQ(form->List2.List(1), u"S_OK");
+  EXPECT_EQ(form->List2.ListIndex(), -1) << "as after 删除, nothing is selected";
+
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "nothing selected: nothing removed";
+  Key(Qt::Key_Down);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "the arrows still move, and remove nothing";
 }
 
 TEST_F(Access, TheOptionsChangeByArrowOrSpace) {

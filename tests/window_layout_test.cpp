@@ -2,12 +2,15 @@
 // minimum window size, with real mouse events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <map>
 #include <algorithm>
+#include <climits>
 
 #include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
@@ -305,6 +308,60 @@ TEST(MinimumSize, OtherMessagesReachTheWindowsOwnProcedure) {
 
   Module1::UnhookWindow(hwnd);
   win32::SetWindowLongA(hwnd, win32::GWL_WNDPROC, original);
+}
+
+// A large desktop font (16 pt): each frame's caption stands whole above the
+// controls below it. The frame drawn without its controls shows some caption
+// above its highest control and nothing of it further down, where a control
+// would hide it.
+TEST(LargeFont, FrameCaptionsAreNotHiddenByTheControlsBelowThem) {
+  struct RestoreFont {
+    QFont font = QApplication::font();
+    ~RestoreFont() { QApplication::setFont(font); }
+  } restore;
+  QFont large = restore.font;
+  large.setPointSizeF(16);
+  QApplication::setFont(large);
+
+  WindowHarness harness;
+  harness.Load();
+  for (const char* name : {"Frame1", "Frame2"}) {
+    SCOPED_TRACE(name);
+    auto* frame = testing::FormWidget<QGroupBox>(name);
+    ASSERT_NE(frame, nullptr);
+    int top = INT_MAX;
+    for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      top = std::min(top, child->y());
+    }
+    ASSERT_LT(top, frame->height());
+
+    // The caption's ink: what the frame draws with its text shown and not
+    // with its text drawn in no colour.
+    const auto render = [&] {
+      QImage image(frame->size(), QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+      return image;
+    };
+    const QImage with = render();
+    const QPalette palette = frame->palette();
+    QPalette unseen = palette;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      unseen.setColor(role, Qt::transparent);
+    }
+    frame->setPalette(unseen);
+    const QImage without = render();
+    frame->setPalette(palette);
+    const auto inkIn = [&](int fromRow, int toRow) {
+      int ink = 0;
+      for (int y = fromRow; y < toRow; ++y) {
+        for (int x = 3; x < with.width() - 3; ++x) ink += with.pixel(x, y) != without.pixel(x, y);
+      }
+      return ink;
+    };
+    EXPECT_GT(inkIn(0, top), 0) << "no caption";
+    EXPECT_EQ(inkIn(top, with.height() - 3), 0) << "the caption reaches under the controls";
+  }
 }
 
 }  // namespace

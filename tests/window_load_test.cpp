@@ -73,6 +73,8 @@ TEST(Startup, SecondInstanceEndsAtOnce) {
   harness.app.another = true;
   Form1& form = harness.Create();
   EXPECT_FALSE(form.Form_Load());
+  EXPECT_TRUE(harness.app.workFile.ends_with(u"Templates\\API_235.tmp"))
+      << "the instance is asked about the working file";
   testing::MakeWindowDriver()->Settle();
   EXPECT_FALSE(form.Me.Visible());
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());

@@ -111,27 +111,34 @@ Form1::Form1(const Form1Environment& environment)
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
+  // The Delete key in the pick list does what 删除 does.
+  List2.KeyDown = [this](int keyCode, int) {
+    if (keyCode == platform::vbKeyDelete) Command3_Click();
+  };
   lblSpt.MouseDown = [this](int button, int, float x, float) { lblSpt_MouseDown(button, x); };
   lblSpt.MouseMove = [this](int button, int, float x, float) { lblSpt_MouseMove(button, x); };
   lblSpt.MouseUp = [this](int button, int, float, float) { lblSpt_MouseUp(button); };
 }
 
 bool Form1::Form_Load() {
+  // One instance per working file, not per login: two logins that share a
+  // home folder share the file, so the lock goes with the file's path. The
+  // path is found first for that.
+  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   bool another = false;
-  ResumeNext([&] { another = env_.app.PrevInstance(); });
+  ResumeNext([&] { another = env_.app.PrevInstance(strTmpFile); });
   if (another) return false;
 
   ResumeNext([&] {
     Me.SetCaption(u"Qorvane v" + Decimal(env_.app.Major()) + u"." + Decimal(env_.app.Minor()));
   });
-  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   ResumeNext([&] { LV1.SetView(platform::lvwReport); });
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
   ResumeNext([&] {
-    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
-                            resources::kTableResourceId, resources::kTableResourceType,
-                            env_.tableLength);
+    workFileUnusable_ = !Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
+                                                 resources::kTableResourceId,
+                                                 resources::kTableResourceType, env_.tableLength);
   });
   ResumeNext([&] { ReadData(); });
   ResumeNext([&] { AddAPI(); });
@@ -163,6 +170,7 @@ void Form1::ReportErrors(Body&& body) {
 
 void Form1::ReadData() {
   ReportErrors([&] {
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
     // The indexes refer to the text: drop them before the text changes.
     index_.reset();
@@ -173,6 +181,7 @@ void Form1::ReadData() {
 
 void Form1::AddAPI() {
   ReportErrors([&] {
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
     try {
       database::ReadNames(env_.files, strTmpFile, names);
     } catch (...) {

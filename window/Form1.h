@@ -103,6 +103,9 @@ class Form1 final {
   std::u16string SelectedName() const;
 
   Form1Environment env_;
+  // The write left bytes at the working file's path that could be neither
+  // removed nor emptied: the readers must not take them for the table.
+  bool workFileUnusable_ = false;
   // Over strAllApi, built by the first lookup: start-up does not wait for it.
   mutable std::optional<definition::DefinitionIndex> index_;
   // Over strAllApi, built by the first search by value.

@@ -1,10 +1,10 @@
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
-#include <unistd.h>
+#include <optional>
 
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
@@ -15,12 +15,10 @@
 namespace qorvane::platform {
 namespace {
 
-// The user's own runtime folder; the shared temporary folder with the user
-// in the name when there is none.
-QString InstanceLockPath() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtime.isEmpty() && QDir().mkpath(runtime)) return runtime + QStringLiteral("/Qorvane.lock");
-  return QDir::tempPath() + QStringLiteral("/Qorvane-%1.lock").arg(::getuid());
+// Beside the working file, hidden: ".API_235.tmp.lock".
+QString InstanceLockPath(const std::string& workFile) {
+  const QFileInfo file(QFile::decodeName(workFile.c_str()));
+  return file.path() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ struct Application::Parts {
   // names its process id) is taken over at once; while the holder lives its
   // file lock keeps the lock file from being removed.
   std::unique_ptr<QLockFile> instanceLock;
-  bool prevInstance = false;
+  std::optional<bool> prevInstance;
 
   DiskFiles files;
   UserFolders shell;
@@ -48,16 +46,21 @@ Application::Application(int& argc, char** argv, FaultPlan* faults)
   QApplication::setApplicationName(QStringLiteral("Qorvane"));
   // The installed desktop entry, so that shells match the window to its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
-  parts_->instanceLock = std::make_unique<QLockFile>(InstanceLockPath());
-  // Only a lock held by another instance counts: a lock that cannot be made
-  // at all must not keep the program from starting.
-  parts_->prevInstance = !parts_->instanceLock->tryLock(0) &&
-                         parts_->instanceLock->error() == QLockFile::LockFailedError;
 }
 
 Application::~Application() = default;
 
-bool Application::PrevInstance() { return parts_->prevInstance; }
+bool Application::PrevInstance(std::u16string_view workFile) {
+  if (!parts_->prevInstance) {
+    parts_->instanceLock =
+        std::make_unique<QLockFile>(InstanceLockPath(parts_->files.NativePath(workFile)));
+    // Only a lock held by another instance counts: a lock that cannot be made
+    // at all must not keep the program from starting.
+    parts_->prevInstance = !parts_->instanceLock->tryLock(0) &&
+                           parts_->instanceLock->error() == QLockFile::LockFailedError;
+  }
+  return *parts_->prevInstance;
+}
 int Application::Major() const { return QORVANE_VERSION_MAJOR; }
 int Application::Minor() const { return QORVANE_VERSION_MINOR; }
 

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -78,8 +81,14 @@ DiskFiles::OpenFile& DiskFiles::Find(Handle file) {
 
 DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
   if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
-  auto file = std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), Mode::Output);
-  if (!file->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  const std::string native = NativePath(path);
+  auto file = std::make_unique<OpenFile>(QFile::decodeName(native.c_str()), Mode::Output);
+  // Never through a link: a link at the path fails rather than writing to
+  // whatever it points to.
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw errors::Raise(errors::kPathFileAccessError);
+  if (!file->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     throw errors::Raise(errors::kPathFileAccessError);
   }
   return Add(std::move(file));
@@ -215,8 +224,9 @@ void DiskFiles::Close(Handle handle) {
 bool DiskFiles::DeleteFileA(std::u16string_view path) {
   if (Injected(faults_, Fault::FileDelete)) return false;
   const QString native = QFile::decodeName(NativePath(path).c_str());
-  // A folder is not a file.
-  if (QFileInfo(native).isDir()) return false;
+  // A folder is not a file; a link is, and goes without what it points to.
+  const QFileInfo info(native);
+  if (info.isDir() && !info.isSymLink()) return false;
   return QFile::remove(native);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowTable.h"
+#include "platform/qt/FrameExtents.h"
 
 namespace qorvane::platform {
 namespace {
@@ -44,6 +45,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
 
   void ShowForm() {
     const bool wasVisible = isVisible();
+    if (!shownOnce_) AskForFrame();
     ApplyTrackingLimits();
     if (!shownOnce_) {
       shownOnce_ = true;
@@ -86,8 +88,29 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   }
 
  private:
-  // The frame is known only once the window manager has decorated the window.
-  QSize FrameExtra() const { return (frameGeometry().size() - size()).expandedTo(QSize(0, 0)); }
+  // The frame is known once the window manager has decorated the window;
+  // before that, what it said it would give.
+  QMargins FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer == inner) return announcedFrame_;
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
+  QSize FrameExtra() const {
+    const QMargins frame = FrameMargins();
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom()).expandedTo(QSize(0, 0));
+  }
+
+  // Before the window is first shown, so that it is centred and limited with
+  // its real frame from the start rather than growing once the frame shows.
+  void AskForFrame() {
+    if (!testAttribute(Qt::WA_WState_Created)) create();
+    if (windowHandle() == nullptr) return;
+    if (const std::optional<QMargins> frame = AnnouncedFrame(*windowHandle())) {
+      announcedFrame_ = *frame;
+    }
+  }
 
   void FollowFrame() {
     if (FrameExtra() != limitsFrame_) ApplyTrackingLimits();
@@ -115,13 +138,21 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
                               .expandedTo(minimum);
     setMaximumSize(maximum);
     setMinimumSize(minimum);
+    // Limits that change the size of a window shown but not yet on screen
+    // keep it centred.
+    if (shownOnce_ && windowHandle() != nullptr && !windowHandle()->isExposed()) {
+      CentreOnScreen();
+    }
   }
 
   void CentreOnScreen() {
     if (screen() == nullptr) return;
+    const QMargins frame = FrameMargins();
     QRect outer(QPoint(0, 0), size() + FrameExtra());
     outer.moveCenter(screen()->availableGeometry().center());
-    move(outer.topLeft());  // a window's position is its frame's
+    // The inner rectangle's place: right whether or not the platform knows
+    // the frame yet.
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
   }
 
   void WatchScreen() {
@@ -140,6 +171,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   bool showing_ = false;
   bool minimized_ = false;
   QSize limitsFrame_{0, 0};
+  QMargins announcedFrame_;
   QWindow* watchedWindow_ = nullptr;
 };
 

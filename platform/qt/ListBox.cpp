@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QList>
 #include <QListView>
 #include <QString>
@@ -51,8 +52,32 @@ class ListBox::Model final : public QAbstractListModel {
 
 namespace {
 
+// Hands each key press to a function before the view's own keys.
+class KeyedListView final : public QListView {
+ public:
+  std::function<void(QKeyEvent*)> keyPressed;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (keyPressed) keyPressed(event);
+    QListView::keyPressEvent(event);
+  }
+};
+
+int KeyCodeOf(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return vbKeyReturn;
+    case Qt::Key_Delete:
+      return vbKeyDelete;
+    default:
+      return 0;
+  }
+}
+
 QListView* MakeView() {
-  auto* view = new QListView;
+  auto* view = new KeyedListView;
   // Every row as high as the first, so a long list costs no per-row layout.
   view->setUniformItemSizes(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,6 +90,13 @@ QListView* MakeView() {
 ListBox::ListBox(Container& container, std::u16string name)
     : Control(container, Native(MakeView()), std::move(name)), model_(std::make_unique<Model>()) {
   static_cast<QListView*>(impl().widget)->setModel(model_.get());
+  static_cast<KeyedListView*>(impl().widget)->keyPressed = [this](QKeyEvent* event) {
+    if (!KeyDown) return;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
+                      (mods & Qt::AltModifier ? 4 : 0);
+    KeyDown(KeyCodeOf(event->key()), shift);
+  };
 }
 
 ListBox::~ListBox() {

@@ -1,5 +1,7 @@
 #include "platform/StatusBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,6 +34,24 @@ class ResizeWatch final : public QObject {
   std::function<void()> resized_;
 };
 
+// The bar's widget; screen readers know it as a status bar, so that their
+// "read the status bar" command finds the count.
+class BarFrame final : public QFrame {};
+
+QAccessibleInterface* AccessibleBar(const QString& /*className*/, QObject* object) {
+  auto* bar = dynamic_cast<BarFrame*>(object);
+  return bar != nullptr ? new QAccessibleWidget(bar, QAccessible::StatusBar) : nullptr;
+}
+
+QFrame* NewBarFrame() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&AccessibleBar);
+    return true;
+  }();
+  (void)installed;
+  return new BarFrame;
+}
+
 }  // namespace
 
 class StatusBar::Panels {
@@ -44,7 +64,7 @@ class StatusBar::Panels {
 };
 
 StatusBar::StatusBar(Container& container, std::u16string name, int heightTwips)
-    : Control(container, Native(new QFrame), std::move(name)), panels_(std::make_unique<Panels>()) {
+    : Control(container, Native(NewBarFrame()), std::move(name)), panels_(std::make_unique<Panels>()) {
   QWidget* bar = impl().widget;
   panels_->container = ClientWidget(container);
   panels_->layout = new QHBoxLayout(bar);

@@ -24,16 +24,15 @@ QClipboard& TheClipboard() {
 void SystemClipboard::Clear() {
   if (Injected(faults_, Fault::ClipboardClear)) throw errors::Raise(errors::kCannotOpenClipboard);
   QClipboard& clipboard = TheClipboard();
+  // The clipboard only: the X11 primary selection is what the user last
+  // selected, and stays theirs.
   clipboard.clear(QClipboard::Clipboard);
-  if (clipboard.supportsSelection()) clipboard.clear(QClipboard::Selection);
 }
 
 void SystemClipboard::SetText(std::u16string_view text) {
   if (Injected(faults_, Fault::ClipboardSet)) throw errors::Raise(errors::kCannotOpenClipboard);
   QClipboard& clipboard = TheClipboard();
-  const QString qtext = ToQString(text);
-  clipboard.setText(qtext, QClipboard::Clipboard);
-  if (clipboard.supportsSelection()) clipboard.setText(qtext, QClipboard::Selection);
+  clipboard.setText(ToQString(text), QClipboard::Clipboard);
 }
 
 }  // namespace qorvane::platform

@@ -6,7 +6,7 @@ namespace qorvane::platform {
 
 class FaultPlan;
 
-// The desktop's clipboard (on X11 the primary selection gets the text too).
+// The desktop's clipboard; on X11 the primary selection is never touched.
 class SystemClipboard final : public runtime::Clipboard {
  public:
   explicit SystemClipboard(FaultPlan* faults = nullptr) : faults_(faults) {}

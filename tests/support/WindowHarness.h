@@ -80,10 +80,14 @@ class RecordingClipboard final : public runtime::Clipboard {
 
 class FakeApp final : public runtime::App {
  public:
-  bool PrevInstance() override { return another; }
+  bool PrevInstance(std::u16string_view file) override {
+    workFile = file;
+    return another;
+  }
   int Major() const override { return 1; }
   int Minor() const override { return 0; }
   bool another = false;
+  std::u16string workFile;  // what PrevInstance was asked about
 };
 
 inline std::vector<std::uint8_t> ReadFixture(const char* name) {
