@@ -13,6 +13,7 @@
 namespace {
 
 using qorvane::platform::Container;
+using qorvane::database::NameList;
 using qorvane::platform::ListView;
 
 constexpr int kNames = 110000;
@@ -53,8 +54,20 @@ const std::vector<std::u16string>& Names() {
   return names;
 }
 
-void Fill(ListView& list) {
-  for (const auto& name : Names()) list.AddItem(name);
+// The names as the working file holds them: one ANSI line each.
+const std::vector<std::string>& AnsiNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    out.reserve(kNames);
+    for (const auto& name : Names()) out.emplace_back(name.begin(), name.end());
+    return out;
+  }();
+  return names;
+}
+
+void Fill(NameList& names, ListView& list) {
+  for (const auto& name : AnsiNames()) names.AppendAnsi(name);
+  list.Refresh();
 }
 
 long ResidentKiB() {
@@ -66,20 +79,13 @@ long ResidentKiB() {
   return resident * 4;
 }
 
-// AddItem only: what the loader pays per name.
+// The store only: what the loader pays per name after it has cut the line.
 void BM_AddItems(benchmark::State& state) {
-  Names();
+  AnsiNames();
   for (auto _ : state) {
-    state.PauseTiming();
-    auto form = std::make_unique<BenchContainer>();
-    auto list = std::make_unique<ListView>(*form, u"LV1");
-    state.ResumeTiming();
-    Fill(*list);
-    benchmark::DoNotOptimize(list->ItemCount());
-    state.PauseTiming();
-    list.reset();
-    form.reset();
-    state.ResumeTiming();
+    NameList names;
+    for (const auto& name : AnsiNames()) names.AppendAnsi(name);
+    benchmark::DoNotOptimize(names.Size());
   }
   state.SetItemsProcessed(state.iterations() * kNames);
 }
@@ -91,16 +97,18 @@ void BM_AddItemsAndShow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<BenchContainer>();
-    auto list = std::make_unique<ListView>(*form, u"LV1");
+    auto names = std::make_unique<NameList>();
+    auto list = std::make_unique<ListView>(*form, u"LV1", *names);
     list->Move(0, 0, 4000, 6000);
     list->SetView(qorvane::platform::lvwReport);
     list->AddColumnHeader(u"", 3800);
     state.ResumeTiming();
-    Fill(*list);
+    Fill(*names, *list);
     form->ClientWidget()->show();
     QCoreApplication::processEvents();
     state.PauseTiming();
     list.reset();
+    names.reset();
     form.reset();
     QCoreApplication::processEvents();
     state.ResumeTiming();
@@ -111,7 +119,8 @@ BENCHMARK(BM_AddItemsAndShow)->Unit(benchmark::kMillisecond);
 // One shown, filled list shared by the search and scroll benchmarks.
 struct Shown {
   BenchContainer form;
-  ListView list{form, u"LV1"};
+  NameList names;
+  ListView list{form, u"LV1", names};
   long growth_kib = 0;
   Shown() {
     list.Move(0, 0, 4000, 6000);
@@ -121,7 +130,7 @@ struct Shown {
     form.ClientWidget()->show();
     QCoreApplication::processEvents();
     const long before = ResidentKiB();
-    Fill(list);
+    Fill(names, list);
     QCoreApplication::processEvents();
     growth_kib = ResidentKiB() - before;
   }
@@ -162,6 +171,17 @@ void BM_FindItemNoMatch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
+
+// A text beyond ASCII goes through the full case folding, name by name.
+void BM_FindItemFoldedNoMatch(benchmark::State& state) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    auto found = list.FindItem(u"wm_\u00E4");
+    if (found) state.SkipWithError("found a name that is not there");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindItemFoldedNoMatch)->Unit(benchmark::kMicrosecond);
 
 // The search's scroll and select, from the top of the list to its end.
 void BM_EnsureVisibleAndSelectLast(benchmark::State& state) {

@@ -64,6 +64,13 @@ void ReadNames(Files& files, std::u16string_view path,
   });
 }
 
+void ReadNames(Files& files, std::u16string_view path, NameList& names) {
+  const Files::Handle file = files.OpenForInput(path);
+  WithFile(files, file, [&] {
+    files.LineInputEach(file, [&](std::string_view line) { names.AppendAnsi(NameOf(line)); });
+  });
+}
+
 std::string_view NameOf(std::string_view line) {
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) throw errors::Raise(errors::kInvalidProcedureCall);

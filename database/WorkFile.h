@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/Files.h"
+#include "database/NameList.h"
 
 // Reading the working file back. Both readers raise RuntimeError on failure
 // and close the file before they do.
@@ -17,6 +18,10 @@ std::u16string ReadWholeFile(Files& files, std::u16string_view path);
 // "=" fails (5); the names before it have been passed on.
 void ReadNames(Files& files, std::u16string_view path,
                const std::function<void(std::u16string_view name)>& addName);
+
+// ReadNames into names, each appended as it is read: one pass over the file's
+// lines, with no text made per name.
+void ReadNames(Files& files, std::u16string_view path, NameList& names);
 
 // The part of a definition line before its first "="; fails (5) without one.
 std::string_view NameOf(std::string_view line);

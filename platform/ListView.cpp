@@ -11,26 +11,15 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStringView>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "database/RuntimeError.h"
 #include "platform/Twips.h"
@@ -38,353 +27,6 @@
 namespace qorvane::platform {
 
 namespace {
-
-// A growing array of plain values. It grows with realloc, which for large
-// blocks remaps the pages rather than copying them, so filling a long list
-// neither copies its texts nor touches fresh memory twice.
-template <typename T>
-class PodBuffer {
-  static_assert(std::is_trivially_copyable_v<T>);
-
- public:
-  PodBuffer() = default;
-  ~PodBuffer() { std::free(data_); }
-  PodBuffer(const PodBuffer&) = delete;
-  PodBuffer& operator=(const PodBuffer&) = delete;
-
-  const T* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  T operator[](std::size_t i) const { return data_[i]; }
-
-  // Makes room for n more values at the end and returns where they go.
-  T* Extend(std::size_t n) {
-    if (capacity_ - size_ < n) Grow(size_ + n);
-    T* at = data_ + size_;
-    size_ += n;
-    return at;
-  }
-  void push_back(T value) { *Extend(1) = value; }
-  // Gives back the last n values.
-  void Drop(std::size_t n) { size_ -= n; }
-  void Reserve(std::size_t n) {
-    if (n > capacity_) Grow(n);
-  }
-  void Clear() {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-  }
-
- private:
-  void Grow(std::size_t need) {
-    const std::size_t capacity = std::max({need, capacity_ * 2, std::size_t{4096} / sizeof(T)});
-    void* grown = std::realloc(data_, capacity * sizeof(T));
-    if (grown == nullptr) throw errors::Raise(errors::kOutOfMemory);
-    data_ = static_cast<T*>(grown);
-    capacity_ = capacity;
-  }
-
-  T* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-// Helpers for appending a text, a block of units a step: eight with SSE2,
-// four in a 64-bit word elsewhere. The last step overlaps the one before it
-// rather than looping unit by unit over the tail; texts are short, so the
-// tail would be much of the work.
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
-inline std::uint64_t Load4(const char16_t* at) {
-  std::uint64_t w;
-  std::memcpy(&w, at, sizeof w);
-  return w;
-}
-
-// The four units of w, each cut to its low byte.
-inline std::uint32_t PackLowBytes(std::uint64_t w) {
-  return static_cast<std::uint32_t>((w & 0xFFu) | ((w >> 8) & 0xFF00u) | ((w >> 16) & 0xFF0000u) |
-                                    ((w >> 24) & 0xFF000000u));
-}
-
-#if defined(__SSE2__)
-inline __m128i Load8(const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-// Bit 2k set where unit k of a and b differ.
-inline unsigned Differ8(const char16_t* a, const char16_t* b) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Load8(a), Load8(b)))) ^ 0xFFFFu;
-}
-
-inline __m128i Narrow8(const char16_t* from, unsigned char* to) {
-  const __m128i units = Load8(from);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
-  return units;
-}
-#endif
-
-// How many leading units a and b share, of the first n.
-inline std::size_t SharedUnits(const char16_t* a, const char16_t* b, std::size_t n) {
-#if defined(__SSE2__)
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) {
-      if (const unsigned differ = Differ8(a + i, b + i)) return i + static_cast<std::size_t>(std::countr_zero(differ)) / 2;
-    }
-    const unsigned differ = Differ8(a + n - 8, b + n - 8);
-    return differ == 0 ? n : n - 8 + static_cast<std::size_t>(std::countr_zero(differ)) / 2;
-  }
-#endif
-  if constexpr (kLittleEndian) {
-    if (n >= 4) {
-      std::size_t i = 0;
-      for (; i + 4 < n; i += 4) {
-        if (const std::uint64_t differ = Load4(a + i) ^ Load4(b + i)) {
-          return i + static_cast<std::size_t>(std::countr_zero(differ)) / 16;
-        }
-      }
-      const std::uint64_t differ = Load4(a + n - 4) ^ Load4(b + n - 4);
-      return differ == 0 ? n : n - 4 + static_cast<std::size_t>(std::countr_zero(differ)) / 16;
-    }
-  }
-  std::size_t i = 0;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-// Copies n units to one byte each; false when one does not fit in a byte
-// (what was written then is of no use).
-inline bool Narrow(const char16_t* from, std::size_t n, unsigned char* to) {
-#if defined(__SSE2__)
-  if (n >= 8) {
-    __m128i all = _mm_setzero_si128();
-    for (std::size_t i = 0; i + 8 < n; i += 8) all = _mm_or_si128(all, Narrow8(from + i, to + i));
-    all = _mm_or_si128(all, Narrow8(from + n - 8, to + n - 8));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(all, 8), _mm_setzero_si128())) == 0xFFFF;
-  }
-#endif
-  char16_t all = 0;
-  if constexpr (!kLittleEndian) {
-    for (std::size_t i = 0; i < n; ++i) {
-      all |= from[i];
-      to[i] = static_cast<unsigned char>(from[i]);
-    }
-    return all <= 0xFF;
-  }
-  if (n >= 4) {
-    std::uint64_t all4 = 0;
-    for (std::size_t i = 0; i + 4 < n; i += 4) {
-      const std::uint64_t w = Load4(from + i);
-      all4 |= w;
-      const std::uint32_t bytes = PackLowBytes(w);
-      std::memcpy(to + i, &bytes, sizeof bytes);
-    }
-    const std::uint64_t w = Load4(from + n - 4);
-    all4 |= w;
-    const std::uint32_t bytes = PackLowBytes(w);
-    std::memcpy(to + n - 4, &bytes, sizeof bytes);
-    return (all4 & 0xFF00FF00FF00FF00u) == 0;
-  }
-  if (n == 0) return true;
-  // One to three units: the first, the middle and the last are all of them.
-  for (std::size_t i : {std::size_t{0}, n / 2, n - 1}) {
-    all |= from[i];
-    to[i] = static_cast<unsigned char>(from[i]);
-  }
-  return all <= 0xFF;
-}
-
-// Copies n units.
-inline void CopyUnits(const char16_t* from, std::size_t n, char16_t* to) {
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 8, from + n - 8, 16);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 4, from + n - 4, 8);
-  } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
-// Item texts packed end to end, each after the number of leading units it
-// shares with the text before it (front coding, at most 255, none for every
-// 16th item so that any text is rebuilt from at most 16 records). The name
-// list is sorted, so neighbours share about half their characters. Names are
-// ASCII, so units are one byte a character (Latin-1) until a text arrives that
-// needs more; then the whole store turns to 16-bit units once.
-class ItemTexts {
- public:
-  ItemTexts() { offsets_.push_back(0); }
-
-  std::size_t Size() const { return offsets_.size() - 1; }
-
-  // Returns the new item's index.
-  std::size_t Append(std::u16string_view text) {
-    const std::size_t index = Size();
-    // Every 16th item starts afresh and shares nothing.
-    const std::size_t most = index % kRestart == 0 ? 0 : std::min(text.size(), last_size_);
-    const std::size_t shared = SharedUnits(text.data(), last_.data(), most);
-    const std::size_t rest = text.size() - shared;
-    const std::size_t used = offsets_[index];
-    if (rest + 1 > UINT32_MAX - used || index >= static_cast<std::size_t>(INT_MAX)) {
-      throw errors::Raise(errors::kOutOfMemory);
-    }
-    const char16_t* from = text.data() + shared;
-    if (!wide_mode_) {
-      unsigned char* out = narrow_.Extend(rest + 1);
-      out[0] = static_cast<unsigned char>(shared);
-      if (!Narrow(from, rest, out + 1)) {
-        narrow_.Drop(rest + 1);
-        Widen();
-      }
-    }
-    if (wide_mode_) {
-      char16_t* out = wide_.Extend(rest + 1);
-      out[0] = static_cast<char16_t>(shared);
-      std::copy_n(from, rest, out + 1);
-    }
-    offsets_.push_back(static_cast<std::uint32_t>(used + rest + 1));
-    // Only the units past the shared ones differ from the last text's.
-    const std::size_t keep = std::min(text.size(), kMaxShared);
-    CopyUnits(from, keep > shared ? keep - shared : 0, last_.data() + shared);
-    last_size_ = keep;
-    return index;
-  }
-
-  QString Text(std::size_t i) const {
-    const std::u16string text = U16(i);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-  }
-
-  std::u16string U16(std::size_t i) const {
-    std::u16string text;
-    for (std::size_t j = i - i % kRestart; j <= i; ++j) {
-      if (wide_mode_) {
-        AppendRecord(wide_.data(), j, text, SIZE_MAX);
-      } else {
-        AppendRecord(narrow_.data(), j, text, SIZE_MAX);
-      }
-    }
-    return text;
-  }
-
-  std::optional<int> FindPrefix(std::u16string_view text) const {
-    bool ascii = true;
-    for (char16_t c : text) ascii = ascii && c < 0x80;
-    if (wide_mode_) return ascii ? FindAscii(wide_.data(), text) : FindFolded(wide_.data(), text);
-    return ascii ? FindAscii(narrow_.data(), text) : FindFolded(narrow_.data(), text);
-  }
-
- private:
-  static constexpr std::size_t kRestart = 16;
-  static constexpr std::size_t kMaxShared = 255;
-
-  // The record of item j applied to the text of item j - 1: keep the shared
-  // units, append the rest, stopping at limit units.
-  template <typename Unit>
-  void AppendRecord(const Unit* units, std::size_t j, std::u16string& text, std::size_t limit) const {
-    const Unit* record = units + offsets_[j];
-    const std::size_t shared = std::min<std::size_t>(record[0], text.size());
-    const std::size_t rest = offsets_[j + 1] - offsets_[j] - 1;
-    text.resize(shared);
-    const std::size_t take = std::min(rest, limit > shared ? limit - shared : 0);
-    for (std::size_t k = 0; k < take; ++k) text.push_back(static_cast<char16_t>(record[1 + k]));
-  }
-
-  template <typename Unit>
-  std::size_t LengthOf(const Unit* units, std::size_t j) const {
-    return units[offsets_[j]] + (offsets_[j + 1] - offsets_[j] - 1);
-  }
-
-  // ASCII letters fold by table; any other unit keeps its value, which an ASCII
-  // text can never equal, so a non-ASCII unit is a mismatch that sends the
-  // item through Qt's full case folding (a few letters, like the Kelvin sign,
-  // fold to ASCII ones). Only the first units of each item, as many as the
-  // text has, are rebuilt as the scan goes.
-  template <typename Unit>
-  std::optional<int> FindAscii(const Unit* units, std::u16string_view text) const {
-    static constexpr std::array<unsigned char, 128> kLower = [] {
-      std::array<unsigned char, 128> t{};
-      for (int c = 0; c < 128; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      return t;
-    }();
-    std::u16string needle(text);
-    for (char16_t& c : needle) c = kLower[c];
-    const std::size_t n = needle.size();
-    const QString folded = ToQString(needle);
-    std::vector<Unit> head(n + 1);  // the item's first units, at most n
-    std::size_t headSize = 0;
-    std::size_t matched = 0;  // how many of them match the needle
-    bool folding = false;     // the mismatch is a non-ASCII unit
-    const std::size_t count = Size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Unit* record = units + offsets_[i];
-      const std::size_t rest = offsets_[i + 1] - offsets_[i] - 1;
-      const std::size_t length = record[0] + rest;
-      if (record[0] > matched && matched < headSize) {
-        // The unit where the item before stopped matching is a shared one:
-        // this item stops there too, unless Qt's folding decides. Its other
-        // units are not needed until an item shares less than that.
-        headSize = std::min(n, length);
-        if (folding && length >= n && ToQString(U16(i)).startsWith(folded, Qt::CaseInsensitive)) {
-          return static_cast<int>(i);
-        }
-        continue;
-      }
-      const std::size_t shared = std::min<std::size_t>(record[0], headSize);
-      const std::size_t take = std::min(rest, n - shared);
-      std::copy_n(record + 1, take, head.data() + shared);
-      headSize = shared + take;
-      // The shared units match as far as they did for the item before.
-      matched = std::min(matched, shared);
-      while (matched < headSize) {
-        const unsigned u = head[matched];
-        if ((u < 128 ? kLower[u] : u) != needle[matched]) break;
-        ++matched;
-      }
-      folding = matched < headSize && head[matched] >= 0x80;
-      if (length < n) continue;
-      if (matched == n) return static_cast<int>(i);
-      if (folding && ToQString(U16(i)).startsWith(folded, Qt::CaseInsensitive)) {
-        return static_cast<int>(i);
-      }
-    }
-    return std::nullopt;
-  }
-
-  template <typename Unit>
-  std::optional<int> FindFolded(const Unit* units, std::u16string_view text) const {
-    const QStringView needle(text.data(), static_cast<qsizetype>(text.size()));
-    std::u16string item;
-    const std::size_t count = Size();
-    for (std::size_t i = 0; i < count; ++i) {
-      AppendRecord(units, i, item, SIZE_MAX);
-      if (QStringView(item.data(), static_cast<qsizetype>(item.size()))
-              .startsWith(needle, Qt::CaseInsensitive)) {
-        return static_cast<int>(i);
-      }
-    }
-    return std::nullopt;
-  }
-
-  void Widen() {
-    const std::size_t n = narrow_.size();
-    wide_.Reserve(n * 2);
-    std::copy_n(narrow_.data(), n, wide_.Extend(n));
-    narrow_.Clear();
-    wide_mode_ = true;
-  }
-
-  bool wide_mode_ = false;
-  PodBuffer<unsigned char> narrow_;
-  PodBuffer<char16_t> wide_;
-  PodBuffer<std::uint32_t> offsets_;
-  // The first units of the last item added, as many as a record can share.
-  std::array<char16_t, kMaxShared> last_{};
-  std::size_t last_size_ = 0;
-};
-
 struct Column {
   QString text;
   int twips;
@@ -392,12 +34,14 @@ struct Column {
 
 }  // namespace
 
-// The one model behind the view. Items are appended to the store at once and
-// announced to the view later, in one batch: before anything that needs the
-// view to know them, or from the event loop, whichever comes first.
+// The one model behind the view: the list's names as rows, as many as there
+// were when they were last published, by Refresh or by a call that needs the
+// view to know them all.
 class ListView::Model final : public QAbstractTableModel {
  public:
-  ItemTexts items;
+  explicit Model(const database::NameList& names) : names(names) {}
+
+  const database::NameList& names;
   std::vector<Column> columns;
   // Set while the program itself sizes a column.
   bool applying_width = false;
@@ -410,8 +54,10 @@ class ListView::Model final : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != 0) return {};
-    if (role != Qt::DisplayRole) return {};
-    return items.Text(static_cast<std::size_t>(index.row()));
+    // A row of a list that shrank since it was last shown has no text.
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role != Qt::DisplayRole || row >= names.Size()) return {};
+    return ToQString(names.Text(row));
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
@@ -423,20 +69,19 @@ class ListView::Model final : public QAbstractTableModel {
     return columns[static_cast<std::size_t>(section)].text;
   }
 
-  int Append(std::u16string_view text) {
-    const auto index = static_cast<int>(items.Append(text));
-    if (!flush_posted_) {
-      flush_posted_ = true;
-      QTimer::singleShot(0, this, [this] { Publish(); });
-    }
-    return index;
-  }
-
-  // Tells the view about every item it does not know yet.
+  // Tells the view about the names it does not know yet; a list that shrank
+  // is shown afresh.
   void Publish() {
-    flush_posted_ = false;
-    const int total = static_cast<int>(items.Size());
+    const std::size_t size = names.Size();
+    if (size > static_cast<std::size_t>(INT_MAX)) throw errors::Raise(errors::kOutOfMemory);
+    const int total = static_cast<int>(size);
     if (total == published_) return;
+    if (total < published_) {
+      beginResetModel();
+      published_ = total;
+      endResetModel();
+      return;
+    }
     beginInsertRows(QModelIndex(), published_, total - 1);
     published_ = total;
     endInsertRows();
@@ -457,7 +102,6 @@ class ListView::Model final : public QAbstractTableModel {
 
  private:
   int published_ = 0;
-  bool flush_posted_ = false;
 };
 
 namespace {
@@ -984,8 +628,8 @@ QAccessibleInterface* NameViewAccessibleFactory(const QString& key, QObject* obj
 
 }  // namespace
 
-ListView::ListView(Container& container, std::u16string name)
-    : Control(container, new NameView, std::move(name)), model_(std::make_unique<Model>()) {
+ListView::ListView(Container& container, std::u16string name, const database::NameList& names)
+    : Control(container, new NameView, std::move(name)), model_(std::make_unique<Model>(names)) {
   static const bool accessible = [] {
     QAccessible::installFactory(&NameViewAccessibleFactory);
     return true;
@@ -1060,17 +704,19 @@ void ListView::SetColumnHeaderWidth(int column, int twips) {
   ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(twips));
 }
 
-int ListView::AddItem(std::u16string_view text) { return model_->Append(text); }
+void ListView::Refresh() { model_->Publish(); }
 
-int ListView::ItemCount() const { return static_cast<int>(model_->items.Size()); }
+int ListView::ItemCount() const { return static_cast<int>(model_->names.Size()); }
 
 std::u16string ListView::ItemText(int index) const {
   if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
-  return model_->items.U16(static_cast<std::size_t>(index));
+  return model_->names.Text(static_cast<std::size_t>(index));
 }
 
 std::optional<int> ListView::FindItem(std::u16string_view text) const {
-  return model_->items.FindPrefix(text);
+  const std::optional<std::size_t> found = model_->names.Find(text);
+  if (!found) return std::nullopt;
+  return static_cast<int>(*found);
 }
 
 void ListView::EnsureVisible(int index) {

@@ -280,13 +280,32 @@ TEST(WorkFile, ReadWholeFileOfAnEmptyOrMissingFileFailsWithSubscriptOutOfRange) 
   }
 }
 
+// The names both readers give, the one that hands each name on and the one
+// that fills a NameList; the two must agree, also on the error.
 std::vector<std::u16string> NamesOf(MemoryFiles& files, int* error = nullptr) {
   std::vector<std::u16string> names;
+  int handedError = 0;
   try {
     database::ReadNames(files, u"w", [&](std::u16string_view name) { names.emplace_back(name); });
   } catch (const RuntimeError& e) {
-    if (error == nullptr) throw;
-    *error = e.Number();
+    handedError = e.Number();
+  }
+  EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+  database::NameList list;
+  int listError = 0;
+  try {
+    database::ReadNames(files, u"w", list);
+  } catch (const RuntimeError& e) {
+    listError = e.Number();
+  }
+  EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+  EXPECT_EQ(listError, handedError);
+  std::vector<std::u16string> listed;
+  for (std::size_t i = 0; i < list.Size(); ++i) listed.push_back(list.Text(i));
+  EXPECT_EQ(listed, names);
+  if (handedError != 0) {
+    if (error == nullptr) throw errors::Raise(handedError);
+    *error = handedError;
   }
   return names;
 }
@@ -338,8 +357,12 @@ TEST(WorkFile, TheTableMakesTheTripWithoutItsAlignment) {
   const std::u16string text = database::ReadWholeFile(files, path);
   std::vector<std::u16string> names;
   database::ReadNames(files, path, [&](std::u16string_view name) { names.emplace_back(name); });
+  database::NameList list;
+  database::ReadNames(files, path, list);
 
   EXPECT_EQ(files.disk[path], table);
+  ASSERT_EQ(list.Size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list.Text(i), names[i]);
   EXPECT_EQ(text, AnsiToText(table));
   EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
   EXPECT_EQ(names.size(), static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')));

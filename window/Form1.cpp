@@ -39,7 +39,7 @@ Form1::Form1(const Form1Environment& environment)
       List2(Frame2, u"List2"),
       Text2(Frame2, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true}),
       Frame1(Me, u"Frame1", u"所有常量"),
-      LV1(Frame1, u"LV1"),
+      LV1(Frame1, u"LV1", names),
       Text1(Frame1, u"Text1", {}),
       env_(environment) {
   // The design: positions and sizes in twips within each control's container.
@@ -169,8 +169,14 @@ void Form1::ReadData() {
 
 void Form1::AddAPI() {
   ReportErrors([&] {
-    database::ReadNames(env_.files, strTmpFile,
-                        [this](std::u16string_view name) { LV1.AddItem(name); });
+    try {
+      database::ReadNames(env_.files, strTmpFile, names);
+    } catch (...) {
+      // The names read before the failure are shown too.
+      LV1.Refresh();
+      throw;
+    }
+    LV1.Refresh();
     SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
   });
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "database/Files.h"
+#include "database/NameList.h"
 #include "database/Resources.h"
 #include "database/Shell.h"
 #include "definition/Definition.h"
@@ -52,11 +53,13 @@ class Form1 final {
   std::u16string GetFullAPI(std::u16string_view strApi) const;
   // Reads the working file whole into the database text.
   void ReadData();
-  // Reads the working file line by line into the name list, then the count.
+  // Reads the working file line by line into names, shows them, then the count.
   void AddAPI();
 
   std::u16string strTmpFile;
   std::u16string strAllApi;
+  // The names LV1 shows, in the working file's order.
+  database::NameList names;
   bool blnItemClick = false;
   float sngDownX = 0;
 
