@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ListView.h"
+#include "platform/qt/QtControl.h"
 
 namespace {
 
@@ -21,10 +22,11 @@ constexpr int kNames = 110000;
 class BenchContainer final : public Container {
  public:
   BenchContainer() { widget_->resize(640, 480); }
-  QWidget* ClientWidget() const override { return widget_.get(); }
+  Area& ClientArea() const override { return area_; }
 
  private:
   std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+  mutable Area area_{widget_.get()};
 };
 
 // Names shaped like the table's: an upper-case prefix, words and underscores,
@@ -104,7 +106,7 @@ void BM_AddItemsAndShow(benchmark::State& state) {
     list->AddColumnHeader(u"", 3800);
     state.ResumeTiming();
     Fill(*names, *list);
-    form->ClientWidget()->show();
+    qorvane::platform::ClientWidget(*form)->show();
     QCoreApplication::processEvents();
     state.PauseTiming();
     list.reset();
@@ -127,7 +129,7 @@ struct Shown {
     list.SetView(qorvane::platform::lvwReport);
     list.AddColumnHeader(u"", 3800);
     // The growth counts the names alone, not the toolkit's first window.
-    form.ClientWidget()->show();
+    qorvane::platform::ClientWidget(form)->show();
     QCoreApplication::processEvents();
     const long before = ResidentKiB();
     Fill(names, list);

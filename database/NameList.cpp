@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "database/AnsiCodePage.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 
 namespace qorvane::database {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The checks shared by the loader targets: both readers of the working file,
-// run through some database::Files on a file holding the given bytes, against
+// run through some runtime::Files on a file holding the given bytes, against
 // a split of those bytes made here.
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "database/AnsiCodePage.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
 
 namespace qorvane::fuzz {
@@ -39,7 +39,7 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
-inline void CheckLoader(database::Files& files, std::u16string_view path, std::string_view bytes) {
+inline void CheckLoader(runtime::Files& files, std::u16string_view path, std::string_view bytes) {
   const std::u16string shown(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 200));
 
   // The whole file: one character a byte, and back to the same bytes.

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "database/Files.h"
-#include "database/Resources.h"
-#include "database/Shell.h"
-#include "platform/Services.h"
+#include "runtime/Files.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
+#include "runtime/Services.h"
 
 namespace qorvane::platform {
 
@@ -14,7 +14,7 @@ class FaultPlan;
 
 // The program's process: the event loop, single-instance detection and
 // version, and the system's real services (which consult faults when given).
-class Application final : public App {
+class Application final : public runtime::App {
  public:
   Application(int& argc, char** argv, FaultPlan* faults = nullptr);
   ~Application() override;
@@ -29,11 +29,11 @@ class Application final : public App {
   // Runs the event loop until the last window has closed.
   int Run();
 
-  database::Files& Files();
-  database::Shell& Shell();
-  database::Resources& Resources();
-  platform::Clipboard& Clipboard();
-  platform::MessageBoxes& MessageBoxes();
+  runtime::Files& Files();
+  runtime::Shell& Shell();
+  runtime::Resources& Resources();
+  runtime::Clipboard& Clipboard();
+  runtime::MessageBoxes& MessageBoxes();
 
  private:
   struct Parts;

@@ -53,11 +53,12 @@ class Form final : public Container {
   // Raised when the window is closed, before it goes away.
   std::function<void()> Unload;
 
-  QWidget* ClientWidget() const override;
+  Area& ClientArea() const override;
 
  private:
   class Window;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<Area> area_;
 };
 
 }  // namespace qorvane::platform

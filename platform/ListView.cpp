@@ -21,8 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/Twips.h"
+#include "platform/qt/QtControl.h"
+#include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
 
@@ -629,13 +631,13 @@ QAccessibleInterface* NameViewAccessibleFactory(const QString& key, QObject* obj
 }  // namespace
 
 ListView::ListView(Container& container, std::u16string name, const database::NameList& names)
-    : Control(container, new NameView, std::move(name)), model_(std::make_unique<Model>(names)) {
+    : Control(container, Native(new NameView), std::move(name)), model_(std::make_unique<Model>(names)) {
   static const bool accessible = [] {
     QAccessible::installFactory(&NameViewAccessibleFactory);
     return true;
   }();
   (void)accessible;
-  auto* view = static_cast<NameView*>(widget());
+  auto* view = static_cast<NameView*>(impl().widget);
   view->item_click = &ItemClick;
   view->dbl_click = &DblClick;
   view->setModel(model_.get());
@@ -656,7 +658,7 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
 
 ListView::~ListView() {
   // The view goes before the model it shows.
-  if (Alive()) delete widget();
+  if (Alive()) delete impl().widget;
 }
 
 namespace {
@@ -678,7 +680,7 @@ class SizingColumns {
 void ListView::SetView(int view) {
   if (view < 0 || view > lvwReport) throw errors::Raise(errors::kInvalidPropertyValue);
   // Only the report view has a column header; every view shows one row per item.
-  ViewOf(widget())->SetHeaderShown(view == lvwReport);
+  ViewOf(impl().widget)->SetHeaderShown(view == lvwReport);
 }
 
 void ListView::AddColumnHeader(std::u16string_view text, int widthTwips) {
@@ -686,7 +688,7 @@ void ListView::AddColumnHeader(std::u16string_view text, int widthTwips) {
   const SizingColumns sizing(model_->applying_width);
   model_->AddColumn(ToQString(text), widthTwips);
   const int column = static_cast<int>(model_->columns.size()) - 1;
-  ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(widthTwips));
+  ViewOf(impl().widget)->header()->resizeSection(column, TwipsToPixels(widthTwips));
 }
 
 int ListView::ColumnHeaderCount() const { return static_cast<int>(model_->columns.size()); }
@@ -701,7 +703,7 @@ void ListView::SetColumnHeaderWidth(int column, int twips) {
   if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
   const SizingColumns sizing(model_->applying_width);
   model_->columns[static_cast<std::size_t>(column)].twips = twips;
-  ViewOf(widget())->header()->resizeSection(column, TwipsToPixels(twips));
+  ViewOf(impl().widget)->header()->resizeSection(column, TwipsToPixels(twips));
 }
 
 void ListView::Refresh() { model_->Publish(); }
@@ -722,11 +724,11 @@ std::optional<int> ListView::FindItem(std::u16string_view text) const {
 void ListView::EnsureVisible(int index) {
   if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   model_->Publish();
-  ViewOf(widget())->scrollTo(model_->index(index, 0), QAbstractItemView::EnsureVisible);
+  ViewOf(impl().widget)->scrollTo(model_->index(index, 0), QAbstractItemView::EnsureVisible);
 }
 
 std::optional<int> ListView::SelectedItem() const {
-  const QItemSelectionModel* selection = ViewOf(widget())->selectionModel();
+  const QItemSelectionModel* selection = ViewOf(impl().widget)->selectionModel();
   const QModelIndex current = selection->currentIndex();
   if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex())) {
     return current.row();
@@ -739,7 +741,7 @@ std::optional<int> ListView::SelectedItem() const {
 void ListView::SetSelectedItem(int index) {
   if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   model_->Publish();
-  ViewOf(widget())->selectionModel()->setCurrentIndex(
+  ViewOf(impl().widget)->selectionModel()->setCurrentIndex(
       model_->index(index, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

@@ -13,14 +13,14 @@
 
 #include "database/AnsiCodePage.h"
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
 
 namespace qorvane {
 namespace {
 
 using database::AnsiToText;
-using database::Files;
+using runtime::Files;
 using database::TextToAnsi;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -98,7 +98,7 @@ class MemoryFiles final : public Files {
   Handle next_ = 1;
 };
 
-class FakeShell final : public database::Shell {
+class FakeShell final : public runtime::Shell {
  public:
   std::optional<std::string> folder;  // nothing: the lookup fails
   bool throws = false;
@@ -123,7 +123,7 @@ class FakeShell final : public database::Shell {
   }
 };
 
-class FakeResources final : public database::Resources {
+class FakeResources final : public runtime::Resources {
  public:
   std::vector<std::uint8_t> data;
   bool fail = false;
@@ -238,7 +238,7 @@ TEST(Module2, WriteResToFileRunsEveryStepOnItsOwnAndReportsNothing) {
     resources.data = Bytes(text + std::string(2, '\0'));
     resources.fail = c.failLoad;
 
-    EXPECT_NO_THROW(Module2::WriteResToFile(resources, files, u"T\\API_235.tmp", 101, c.length));
+    EXPECT_NO_THROW(Module2::WriteResToFile(resources, files, u"T\\API_235.tmp", 101, "CUSTOM", c.length));
 
     EXPECT_EQ(resources.id, 101);
     EXPECT_EQ(resources.type, "CUSTOM");
@@ -353,7 +353,7 @@ TEST(WorkFile, TheTableMakesTheTripWithoutItsAlignment) {
   files.disk[u"T\\API_235.tmp"] = std::string(5000, 'x');
 
   const std::u16string path = Module2::GetWorkFilePath(shell);
-  Module2::WriteResToFile(resources, files, path, 101, static_cast<std::int32_t>(table.size()));
+  Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", static_cast<std::int32_t>(table.size()));
   const std::u16string text = database::ReadWholeFile(files, path);
   std::vector<std::u16string> names;
   database::ReadNames(files, path, [&](std::u16string_view name) { names.emplace_back(name); });

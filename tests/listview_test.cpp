@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/ListView.h"
+#include "platform/qt/QtControl.h"
 #include "platform/StatusBar.h"
 #include "support/RaisedNumber.h"
 
@@ -31,7 +32,7 @@ using ::testing::IsEmpty;
 class TestContainer final : public Container {
  public:
   TestContainer() { widget_->resize(400, 300); }
-  QWidget* ClientWidget() const override { return widget_.get(); }
+  Area& ClientArea() const override { return area_; }
 
   void ShowAndWait() {
     widget_->show();
@@ -40,6 +41,7 @@ class TestContainer final : public Container {
 
  private:
   std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+  mutable Area area_{widget_.get()};
 };
 
 using qorvane::testing::RaisedNumber;
@@ -55,7 +57,7 @@ class ListViewTest : public ::testing::Test {
   }
 
   QAbstractItemView* View() const {
-    return form.ClientWidget()->findChild<QAbstractItemView*>(QStringLiteral("LV1"));
+    return ClientWidget(form)->findChild<QAbstractItemView*>(QStringLiteral("LV1"));
   }
   QHeaderView* Header() const { return View()->findChild<QHeaderView*>(); }
   QModelIndex Row(int row) const { return View()->model()->index(row, 0); }
@@ -183,8 +185,8 @@ TEST_F(ListViewTest, DoubleClickRaisesDblClick) {
   form.ShowAndWait();
   // Through the window, as the system delivers it: press, release, press
   // (as a double click), release.
-  const QPoint at = View()->viewport()->mapTo(form.ClientWidget(), View()->visualRect(Row(3)).center());
-  QTest::mouseDClick(form.ClientWidget()->windowHandle(), Qt::LeftButton, {}, at);
+  const QPoint at = View()->viewport()->mapTo(ClientWidget(form), View()->visualRect(Row(3)).center());
+  QTest::mouseDClick(ClientWidget(form)->windowHandle(), Qt::LeftButton, {}, at);
   EXPECT_EQ(double_clicks, 1);
   EXPECT_EQ(list.SelectedItem(), 3);
   EXPECT_THAT(clicks, ElementsAre(3));
@@ -354,9 +356,9 @@ class StatusBarTest : public ::testing::Test {
     bar.AddPanel(u"", 1440);
     bar.AddPanel(u"Qorvane 1.0", 1440, u"Qorvane 1.0");
   }
-  QWidget* Bar() const { return form.ClientWidget()->findChild<QWidget*>(QStringLiteral("SB1")); }
+  QWidget* Bar() const { return ClientWidget(form)->findChild<QWidget*>(QStringLiteral("SB1")); }
   QLabel* Panel(int n) const {
-    return form.ClientWidget()->findChild<QLabel*>(QStringLiteral("SB1.Panel%1").arg(n));
+    return ClientWidget(form)->findChild<QLabel*>(QStringLiteral("SB1.Panel%1").arg(n));
   }
 
   TestContainer form;
@@ -369,7 +371,7 @@ TEST_F(StatusBarTest, StaysOnTheBottomEdgeAtFullWidthThroughResizes) {
   EXPECT_EQ(bar.Top(), 300 * 15 - 375);
   EXPECT_EQ(bar.Width(), 400 * 15);
   EXPECT_EQ(Bar()->geometry(), QRect(0, 275, 400, 25));
-  form.ClientWidget()->resize(520, 330);
+  ClientWidget(form)->resize(520, 330);
   QCoreApplication::processEvents();
   EXPECT_EQ(bar.Left(), 0);
   EXPECT_EQ(bar.Top(), 330 * 15 - 375);

@@ -7,7 +7,7 @@
 
 #include "database/AnsiCodePage.h"
 #include "database/NameList.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "support/RaisedNumber.h"
 
 namespace qorvane::database {

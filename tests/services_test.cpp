@@ -21,15 +21,15 @@
 
 #include "database/AnsiCodePage.h"
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
-#include "platform/DiskFiles.h"
-#include "platform/EmbeddedResources.h"
+#include "platform/qt/DiskFiles.h"
+#include "platform/qt/EmbeddedResources.h"
 #include "platform/Faults.h"
-#include "platform/ModalMessageBoxes.h"
-#include "platform/SystemClipboard.h"
-#include "platform/Twips.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/ModalMessageBoxes.h"
+#include "platform/qt/SystemClipboard.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/UserFolders.h"
 #include "resources/TableText.h"
 #include "support/RaisedNumber.h"
 
@@ -284,14 +284,14 @@ class UserFoldersTest : public ::testing::Test {
 TEST_F(UserFoldersTest, TemplatesIsTheUserDirsFolderMadeWhenMissing) {
   NameTemplates("Vorlagen");
   std::vector<char> buffer(260, '\0');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(std::string(buffer.data()), Templates("Vorlagen"));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(Templates("Vorlagen"))).isDir());
 }
 
 TEST_F(UserFoldersTest, WithoutUserDirsSettingsTemplatesIsInHome) {
   std::vector<char> buffer(260, '\0');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(std::string(buffer.data()), Templates("Templates"));
 }
 
@@ -306,10 +306,10 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
     bool fault;
   };
   const Case cases[] = {
-      {"missing and not to be made", 260, database::CSIDL_TEMPLATES, false, false},
-      {"no room for the NUL", length, database::CSIDL_TEMPLATES, true, false},
+      {"missing and not to be made", 260, runtime::CSIDL_TEMPLATES, false, false},
+      {"no room for the NUL", length, runtime::CSIDL_TEMPLATES, true, false},
       {"unknown folder", 260, 5, true, false},
-      {"lookup fault", 260, database::CSIDL_TEMPLATES, true, true},
+      {"lookup fault", 260, runtime::CSIDL_TEMPLATES, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string(c.size, 'Z'));
   }
   std::vector<char> exact(length + 1, 'Z');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, exact, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, exact, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(exact.back(), '\0');
 }
 
@@ -335,7 +335,7 @@ TEST_F(UserFoldersTest, TheTableMakesTheTripThroughTheRealServices) {
     const std::u16string path = Module2::GetWorkFilePath(folders);
     EXPECT_EQ(path, database::AnsiToText(Templates(folder)) + u"\\API_235.tmp");
     Module2::WriteResToFile(resources, files, path, resources::kTableResourceId,
-                            resources::kTableTextLength);
+                            resources::kTableResourceType, resources::kTableTextLength);
 
     const QString native = QString::fromStdString(Templates(folder) + "/API_235.tmp");
     QFile source(QStringLiteral(QORVANE_SOURCE_DIR "/resources/constants.txt"));
@@ -403,8 +403,8 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   poll.start(10);
 
   ModalMessageBoxes boxes;
-  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", vbOKOnly + vbExclamation, u"\u9519\u8BEF"),
-            vbOK);
+  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", runtime::vbOKOnly + runtime::vbExclamation, u"\u9519\u8BEF"),
+            runtime::vbOK);
   ASSERT_TRUE(found);
   EXPECT_EQ(seen.text, QStringLiteral("下标越界"));
   EXPECT_EQ(seen.title, QStringLiteral("错误"));

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/CommandButton.h"
-#include "platform/FontLoader.h"
+#include "platform/qt/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -31,6 +31,7 @@
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 #include "platform/Win32.h"
+#include "platform/qt/QtControl.h"
 #include "support/RaisedNumber.h"
 
 namespace {
@@ -43,12 +44,12 @@ using qorvane::testing::RaisedNumber;
 
 template <class Widget>
 Widget* Find(const Form& form, const char* name) {
-  Widget* widget = form.ClientWidget()->findChild<Widget*>(QLatin1String(name));
+  Widget* widget = ClientWidget(form)->findChild<Widget*>(QLatin1String(name));
   EXPECT_NE(widget, nullptr) << name;
   return widget;
 }
 
-QWidget* Window(const Form& form) { return form.ClientWidget()->window(); }
+QWidget* Window(const Form& form) { return ClientWidget(form)->window(); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -112,7 +113,7 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   auto* box = Find<QGroupBox>(form, "Frame3");
   EXPECT_TRUE(box->title().isEmpty());
   EXPECT_TRUE(box->isFlat());
-  EXPECT_EQ(strip.ClientWidget(), box);
+  EXPECT_EQ(ClientWidget(strip), box);
 }
 
 TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "database/Shell.h"
-#include "platform/Services.h"
+#include "runtime/Shell.h"
+#include "runtime/Services.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Services.h"
 #include "platform/win32/Wide.h"
@@ -96,9 +96,9 @@ TEST_F(Win32FilesTest, InputOfAMissingFileFailsWithFileNotFound) {
 
 TEST(Win32Shell, TheTemplatesFolderExistsAndIsHandedOverInTheAnsiCodePage) {
   Win32Shell shell;
-  char path[MAX_PATH];  // the macro of <windows.h>, as database::MAX_PATH
+  char path[MAX_PATH];  // the macro of <windows.h>, as runtime::MAX_PATH
   std::fill(std::begin(path), std::end(path), '\x7f');
-  ASSERT_TRUE(shell.SHGetSpecialFolderPathA(nullptr, path, qorvane::database::CSIDL_TEMPLATES, true));
+  ASSERT_TRUE(shell.SHGetSpecialFolderPathA(nullptr, path, qorvane::runtime::CSIDL_TEMPLATES, true));
   const std::wstring folder = AnsiToWide(path);
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
@@ -106,7 +106,7 @@ TEST(Win32Shell, TheTemplatesFolderExistsAndIsHandedOverInTheAnsiCodePage) {
   EXPECT_EQ(folder.find(L'/'), std::wstring::npos);
 
   char tiny[4] = {'k', 'e', 'e', 'p'};
-  EXPECT_FALSE(shell.SHGetSpecialFolderPathA(nullptr, tiny, qorvane::database::CSIDL_TEMPLATES, true));
+  EXPECT_FALSE(shell.SHGetSpecialFolderPathA(nullptr, tiny, qorvane::runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(std::string(tiny, 4), "keep");
 }
 
@@ -190,9 +190,9 @@ TEST(Win32MessageBoxes, ShowsTheWarningBoxWithItsTitleAndTextAndReturnsOk) {
     }
   });
   Win32MessageBoxes boxes;
-  const int answer = boxes.MsgBox(u"文件未找到", qorvane::platform::vbOKOnly | qorvane::platform::vbExclamation, u"错误");
+  const int answer = boxes.MsgBox(u"文件未找到", qorvane::runtime::vbOKOnly | qorvane::runtime::vbExclamation, u"错误");
   user.join();
-  EXPECT_EQ(answer, qorvane::platform::vbOK);
+  EXPECT_EQ(answer, qorvane::runtime::vbOK);
   EXPECT_EQ(title, L"错误");
   EXPECT_EQ(text, L"文件未找到");
   EXPECT_TRUE(warningIcon);

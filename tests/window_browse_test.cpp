@@ -165,7 +165,7 @@ TEST_F(Browsing, ClipboardFailureShowsTheErrorBox) {
     EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"不能打开剪贴板");
     EXPECT_EQ(harness.messageBoxes.boxes[0].title, u"错误");
     EXPECT_EQ(harness.messageBoxes.boxes[0].buttons,
-              platform::vbOKOnly | platform::vbExclamation);
+              runtime::vbOKOnly | runtime::vbExclamation);
   }
   EXPECT_EQ(form->List2.ListCount(), 1) << "the pick list survives a failed copy";
 }

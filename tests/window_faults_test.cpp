@@ -159,7 +159,7 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
   for (const auto& box : harness.messageBoxes.boxes) {
     boxes.push_back(box.prompt);
     EXPECT_EQ(box.title, u"错误");
-    EXPECT_EQ(box.buttons, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_EQ(box.buttons, runtime::vbOKOnly | runtime::vbExclamation);
   }
   EXPECT_EQ(boxes, row.boxes);
 

@@ -87,7 +87,7 @@ TEST(Startup, EmptyTableGivesTheReadErrorThenACountOfZero) {
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
   EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"下标越界");
   EXPECT_EQ(harness.messageBoxes.boxes[0].title, u"错误");
-  EXPECT_EQ(harness.messageBoxes.boxes[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].buttons, runtime::vbOKOnly | runtime::vbExclamation);
   EXPECT_TRUE(form.strAllApi.empty());
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
   EXPECT_TRUE(harness.Window()->isVisible());

@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
+#include "resources/TableText.h"
 #include "window/Steps.h"
 #include "window/hook/Module1.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::u16string_view kDesignFont = u"MS Sans Serif";
 constexpr double kDesignFontPoints = 8.25;
-constexpr std::int16_t kTableResourceId = 101;
 
 std::u16string Decimal(long long value) {
   std::u16string text;
@@ -127,7 +127,8 @@ bool Form1::Form_Load() {
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
   ResumeNext([&] {
-    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile, kTableResourceId,
+    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
+                            resources::kTableResourceId, resources::kTableResourceType,
                             env_.tableLength);
   });
   ResumeNext([&] { ReadData(); });
@@ -182,7 +183,7 @@ void Form1::AddAPI() {
 }
 
 void Form1::ShowError(std::u16string_view description) {
-  env_.messageBoxes.MsgBox(description, platform::vbOKOnly | platform::vbExclamation, u"错误");
+  env_.messageBoxes.MsgBox(description, runtime::vbOKOnly | runtime::vbExclamation, u"错误");
 }
 
 std::u16string Form1::SelectedName() const {

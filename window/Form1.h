@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "database/Files.h"
 #include "database/NameList.h"
-#include "database/Resources.h"
-#include "database/Shell.h"
+#include "runtime/Files.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
 #include "definition/Definition.h"
 #include "platform/CommandButton.h"
 #include "platform/Form.h"
@@ -17,7 +17,7 @@
 #include "platform/ListView.h"
 #include "platform/OptionButton.h"
 #include "platform/PictureBox.h"
-#include "platform/Services.h"
+#include "runtime/Services.h"
 #include "platform/StatusBar.h"
 #include "platform/TextBox.h"
 
@@ -25,12 +25,12 @@ namespace qorvane {
 
 // What the main window needs from the system.
 struct Form1Environment {
-  database::Files& files;
-  database::Shell& shell;
-  database::Resources& resources;
-  platform::Clipboard& clipboard;
-  platform::MessageBoxes& messageBoxes;
-  platform::App& app;
+  runtime::Files& files;
+  runtime::Shell& shell;
+  runtime::Resources& resources;
+  runtime::Clipboard& clipboard;
+  runtime::MessageBoxes& messageBoxes;
+  runtime::App& app;
   // The byte length of the built-in table's text, without its alignment.
   std::int32_t tableLength;
 };

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 
 namespace qorvane::platform::win32 {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
 #include "platform/win32/Wide.h"
 

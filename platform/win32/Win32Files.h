@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "database/Files.h"
+#include "runtime/Files.h"
 
 namespace qorvane::platform {
 
@@ -24,7 +24,7 @@ namespace win32 {
 //
 // Errors: missing file for input 53, cannot create or open 75, bad file mode
 // 54, read past the end 62, handle not open 52, I/O failure 57.
-class Win32Files final : public database::Files {
+class Win32Files final : public runtime::Files {
  public:
   explicit Win32Files(FaultPlan* faults = nullptr);
   ~Win32Files() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
 #include "platform/win32/Wide.h"
 // After the contract's headers: these define CSIDL_TEMPLATES and MAX_PATH as macros.

@@ -3,9 +3,9 @@
 // The system services of the Win32 backend, besides files.
 #include <string>
 
-#include "database/Resources.h"
-#include "database/Shell.h"
-#include "platform/Services.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
+#include "runtime/Services.h"
 
 namespace qorvane::platform {
 
@@ -15,7 +15,7 @@ namespace win32 {
 
 // The shell's special folders through SHGetSpecialFolderPathW; the path is
 // handed over in the system's ANSI code page, as the A function does.
-class Win32Shell final : public database::Shell {
+class Win32Shell final : public runtime::Shell {
  public:
   explicit Win32Shell(FaultPlan* faults = nullptr) : faults_(faults) {}
   bool SHGetSpecialFolderPathA(void* hwndOwner, std::span<char> path, int csidl, bool create) override;
@@ -27,7 +27,7 @@ class Win32Shell final : public database::Shell {
 // The executable's own resources (resources/qorvane.rc): FindResourceW,
 // LoadResource and LockResource. The bytes are mapped with the image and
 // live as long as the program.
-class Win32Resources final : public database::Resources {
+class Win32Resources final : public runtime::Resources {
  public:
   explicit Win32Resources(FaultPlan* faults = nullptr) : faults_(faults) {}
   std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override;
@@ -39,7 +39,7 @@ class Win32Resources final : public database::Resources {
 // The clipboard as CF_UNICODETEXT. The clipboard is opened for a hidden
 // message-only window of its own, retried briefly while another program
 // holds it.
-class Win32Clipboard final : public Clipboard {
+class Win32Clipboard final : public runtime::Clipboard {
  public:
   explicit Win32Clipboard(FaultPlan* faults = nullptr) : faults_(faults) {}
   ~Win32Clipboard() override;
@@ -57,7 +57,7 @@ class Win32Clipboard final : public Clipboard {
 // MessageBoxW, owned by the active window of this thread. The buttons and
 // icon of MsgBox are MessageBoxW's own flags (vbExclamation is
 // MB_ICONWARNING), and so are its answers.
-class Win32MessageBoxes final : public MessageBoxes {
+class Win32MessageBoxes final : public runtime::MessageBoxes {
  public:
   int MsgBox(std::u16string_view prompt, int buttons, std::u16string_view title) override;
 };
@@ -66,7 +66,7 @@ class Win32MessageBoxes final : public MessageBoxes {
 // ("Local\"), held while this object lives. The first object of the session
 // to ask finds no other; an instance that ended, however it ended, no longer
 // counts, since the system closes its handles.
-class Win32App final : public App {
+class Win32App final : public runtime::App {
  public:
   explicit Win32App(std::u16string mutexName = u"Local\\io.github.qorvane.Qorvane");
   ~Win32App() override;

@@ -16,18 +16,19 @@
 #include <vector>
 
 #include "support/FormWidgets.h"
-#include "database/RuntimeError.h"
-#include "platform/DiskFiles.h"
+#include "runtime/RuntimeError.h"
+#include "platform/qt/DiskFiles.h"
+#include "resources/TableText.h"
 #include "window/Form1.h"
 
 namespace qorvane::testing {
 
 // The folder lookup: a templates folder inside the test's temporary folder.
-class FakeShell final : public database::Shell {
+class FakeShell final : public runtime::Shell {
  public:
   explicit FakeShell(std::string folder) : folder_(std::move(folder)) {}
   bool SHGetSpecialFolderPathA(void*, std::span<char> path, int csidl, bool) override {
-    if (fail || csidl != database::CSIDL_TEMPLATES || folder_.size() >= path.size()) return false;
+    if (fail || csidl != runtime::CSIDL_TEMPLATES || folder_.size() >= path.size()) return false;
     std::memcpy(path.data(), folder_.c_str(), folder_.size() + 1);
     return true;
   }
@@ -37,17 +38,17 @@ class FakeShell final : public database::Shell {
   std::string folder_;
 };
 
-class FakeResources final : public database::Resources {
+class FakeResources final : public runtime::Resources {
  public:
   std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override {
-    if (fail || id != 101 || type != "CUSTOM") throw errors::Raise(errors::kResourceNotFound);
+    if (fail || id != resources::kTableResourceId || type != resources::kTableResourceType) throw errors::Raise(errors::kResourceNotFound);
     return bytes;
   }
   std::vector<std::uint8_t> bytes;
   bool fail = false;
 };
 
-class RecordingMessageBoxes final : public platform::MessageBoxes {
+class RecordingMessageBoxes final : public runtime::MessageBoxes {
  public:
   struct Box {
     std::u16string prompt;
@@ -56,12 +57,12 @@ class RecordingMessageBoxes final : public platform::MessageBoxes {
   };
   int MsgBox(std::u16string_view prompt, int buttons, std::u16string_view title) override {
     boxes.push_back({std::u16string(prompt), buttons, std::u16string(title)});
-    return platform::vbOK;
+    return runtime::vbOK;
   }
   std::vector<Box> boxes;
 };
 
-class RecordingClipboard final : public platform::Clipboard {
+class RecordingClipboard final : public runtime::Clipboard {
  public:
   void Clear() override {
     if (failClear) throw errors::Raise(errors::kCannotOpenClipboard);
@@ -78,7 +79,7 @@ class RecordingClipboard final : public platform::Clipboard {
   bool failSet = false;
 };
 
-class FakeApp final : public platform::App {
+class FakeApp final : public runtime::App {
  public:
   bool PrevInstance() override { return another; }
   int Major() const override { return 1; }
