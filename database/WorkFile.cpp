@@ -64,8 +64,8 @@ void ReadNames(runtime::Files& files, std::u16string_view path,
   });
 }
 
-void ReadNames(Files& files, std::u16string_view path, NameList& names) {
-  const Files::Handle file = files.OpenForInput(path);
+void ReadNames(runtime::Files& files, std::u16string_view path, NameList& names) {
+  const runtime::Files::Handle file = files.OpenForInput(path);
   WithFile(files, file, [&] {
     files.LineInputEach(file, [&](std::string_view line) { names.AppendAnsi(NameOf(line)); });
   });

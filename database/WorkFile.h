@@ -21,7 +21,7 @@ void ReadNames(runtime::Files& files, std::u16string_view path,
 
 // ReadNames into names, each appended as it is read: one pass over the file's
 // lines, with no text made per name.
-void ReadNames(Files& files, std::u16string_view path, NameList& names);
+void ReadNames(runtime::Files& files, std::u16string_view path, NameList& names);
 
 // The part of a definition line before its first "="; fails (5) without one.
 std::string_view NameOf(std::string_view line);
