@@ -25,6 +25,10 @@ struct Subclassed {
   ::WNDPROC original;  // the window's own procedure, before SetWindowLongA
   LONG originalValue;  // its procedure value
   LONG current;        // the procedure value in place
+  // While SetWindowLongA applies the new procedure's limits, before its
+  // caller has kept the previous value: the procedure that other messages
+  // still go to.
+  LONG stillPrevious = 0;
 };
 
 // Single-threaded, like the windows it serves.
@@ -72,7 +76,9 @@ LRESULT OwnProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 ::LRESULT CALLBACK Thunk(::HWND window, UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
   const auto found = Windows().find(window);
   if (found == Windows().end()) return DefWindowProcW(window, msg, wParam, lParam);
-  const WNDPROC proc = ProcOf(found->second.current);
+  const LONG value = found->second.stillPrevious != 0 && msg != WM_GETMINMAXINFO ? found->second.stillPrevious
+                                                                                : found->second.current;
+  const WNDPROC proc = ProcOf(value);
   if (proc == nullptr) return CallWindowProcW(found->second.original, window, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     // The window goes: its own procedure has the last word.
@@ -113,11 +119,15 @@ LONG SetWindowLongA(HWND hwnd, int nIndex, LONG dwNewLong) {
   const LONG previous = found->second.current;
   found->second.current = dwNewLong;
   // The window asks its new procedure for its limits at once: the same size
-  // again goes through WM_WINDOWPOSCHANGING and WM_GETMINMAXINFO.
+  // again goes through WM_WINDOWPOSCHANGING and WM_GETMINMAXINFO. The new
+  // procedure cannot pass anything on yet (its caller gets the previous one
+  // only when this returns), so it answers WM_GETMINMAXINFO alone.
+  found->second.stillPrevious = previous;
   RECT outer{};
   GetWindowRect(window, &outer);
   SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (const auto again = Windows().find(window); again != Windows().end()) again->second.stillPrevious = 0;
   return previous;
 }
 
