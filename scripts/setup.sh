@@ -10,7 +10,7 @@ declare -A wanted=(
   [bench]="python3 fonts-wqy-microhei"
   [fuzz]="clang libclang-rt-14-dev"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
-  [windows]="cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth fonts-wqy-microhei nsis zip unzip python3"
+  [windows]="cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth fonts-wqy-microhei nsis zip unzip python3 xdotool imagemagick"
 )
 
 packages=()
