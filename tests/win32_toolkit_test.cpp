@@ -3,6 +3,7 @@
 // list, and what the controls are made of.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "database/NameList.h"
@@ -48,6 +49,8 @@ struct DpiCase {
   int fontHeight;    // "MS Sans Serif" 8.25 pt
   int minTrackWidth;  // 10305 twips
 };
+
+std::ostream& operator<<(std::ostream& out, const DpiCase& c) { return out << c.dpi << " DPI"; }
 
 class Win32Dpi : public ::testing::TestWithParam<DpiCase> {};
 
