@@ -48,7 +48,7 @@ class Form final : public Container {
   void SetTabOrder(std::initializer_list<Control*> controls);
 
   // Raised after every change of the inner size and of the minimised state.
-  // Event handlers run inside Qt's event dispatch and must not throw.
+  // Event handlers run inside the toolkit's event dispatch and must not throw.
   std::function<void()> Resize;
   // Raised when the window is closed, before it goes away.
   std::function<void()> Unload;

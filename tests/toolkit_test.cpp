@@ -23,7 +23,6 @@
 
 #include "runtime/RuntimeError.h"
 #include "platform/CommandButton.h"
-#include "platform/qt/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -107,7 +106,6 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   Form form(u"Form1");
   Frame captioned(form, u"Frame2", u"定义");
   Frame strip(captioned, u"Frame3", u"ignored", Frame::Border::None);
-  EXPECT_TRUE(Find<QGroupBox>(form, "Frame2")->title().isEmpty()) << "captioned before it appears";
   form.Show();
   EXPECT_EQ(Find<QGroupBox>(form, "Frame2")->title(), QStringLiteral("定义"));
   auto* box = Find<QGroupBox>(form, "Frame3");
@@ -134,20 +132,6 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
-}
-
-TEST(Fonts, TheLoaderEndsWithOrWithoutAnApplicationAndWaitsOnlyWhileItRuns) {
-  {
-    // Never told that the application exists: it ends at once when asked.
-    FontLoader loader;
-    FontLoader::WaitForConfiguration();
-  }
-  FontLoader::WaitForConfiguration();  // no loader: returns at once
-  FontLoader loader;
-  loader.ApplicationReady();
-  loader.Finish();
-  EXPECT_FALSE(QFontDatabase::families().isEmpty());
-  loader.Finish();  // a second time changes nothing
 }
 
 // ----------------------------------------------------------------- buttons

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -26,14 +27,14 @@ class Access : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    QWidget* window = harness.Window();
+    QWidget* window = testing::FormWidget("Form1");
     ASSERT_NE(window, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   }
 
   QString Accessible(const char* control, QAccessible::Text text) const {
-    QWidget* widget = harness.Widget(control);
+    QWidget* widget = testing::FormWidget(control);
     if (widget == nullptr) return QStringLiteral("<no widget>");
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face != nullptr ? face->text(text) : QStringLiteral("<no interface>");
@@ -46,7 +47,7 @@ class Access : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
   void FocusOn(const char* control) {
-    harness.Widget(control)->setFocus(Qt::OtherFocusReason);
+    testing::FormWidget(control)->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(Focused(), control);
   }
 

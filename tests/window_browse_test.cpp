@@ -1,13 +1,8 @@
 // Browsing, incremental search, the pick list and the declaration copy,
-// driven by real mouse and key events.
+// driven by real mouse and key events through the backend's window driver.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTest>
-
+#include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -17,13 +12,7 @@ using testing::WindowHarness;
 
 class Browsing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    form = &harness.Load();
-    list = harness.Widget<QAbstractItemView>("LV1");
-    search = harness.Widget<QLineEdit>("Text1");
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(search, nullptr);
-  }
+  void SetUp() override { form = &harness.Load(); }
 
   int Row(std::u16string_view name, int skip = 0) const {
     for (int i = 0; i < form->LV1.ItemCount(); ++i) {
@@ -31,60 +20,45 @@ class Browsing : public ::testing::Test {
     }
     return -1;
   }
-  QPoint RowCentre(int row) {
-    const QModelIndex index = list->model()->index(row, 0);
-    list->scrollTo(index);
-    return list->visualRect(index).center();
-  }
-  void ClickRow(int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(row));
-  }
-  void DoubleClickRow(int row) {
-    const QPoint at = RowCentre(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-  }
-  void Type(const char* text) { QTest::keyClicks(search, QString::fromLatin1(text)); }
-  void Press(const char* button) {
-    QTest::mouseClick(harness.Widget<QAbstractButton>(button), Qt::LeftButton);
-  }
+  void ClickRow(int row) { ui->ClickItem("LV1", row); }
+  void DoubleClickRow(int row) { ui->DoubleClickItem("LV1", row); }
+  void Type(const char16_t* text) { ui->Type("Text1", text); }
+  void Press(const char* button) { ui->Click(button); }
   std::u16string Selected() const {
     const auto item = form->LV1.SelectedItem();
     return item ? form->LV1.ItemText(*item) : u"";
   }
 
   WindowHarness harness;
+  std::unique_ptr<testing::WindowDriver> ui = testing::MakeWindowDriver();
   Form1* form = nullptr;
-  QAbstractItemView* list = nullptr;
-  QLineEdit* search = nullptr;
 };
 
 TEST_F(Browsing, TypingSelectsTheFirstNameInListOrder) {
-  Type("a0_reg");
+  Type(u"a0_reg");
   EXPECT_EQ(Selected(), u"A0_REG_STR");
   EXPECT_EQ(form->Text2.Text(), u"A0_REG_STR = \"a0\"");
-  EXPECT_EQ(search->text(), QStringLiteral("a0_reg")) << "the search never rewrites the box";
-  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+  EXPECT_EQ(ui->Text("Text1"), u"a0_reg") << "the search never rewrites the box";
+  EXPECT_TRUE(ui->CurrentItemVisible("LV1"));
 }
 
 TEST_F(Browsing, ClickingANameFillsTheSearchBoxAndDefinition) {
   ClickRow(Row(u"A0_REG"));
-  EXPECT_EQ(search->text(), QStringLiteral("A0_REG"));
+  EXPECT_EQ(ui->Text("Text1"), u"A0_REG");
   EXPECT_EQ(Selected(), u"A0_REG") << "the search raised by the click must not move the selection";
   EXPECT_EQ(form->Text2.Text(), u"A0_REG = &H10");
   EXPECT_FALSE(form->blnItemClick);
 }
 
 TEST_F(Browsing, EmptyingTheBoxOrTypingNoNameChangesNothing) {
-  Type("wm_u");
+  Type(u"wm_u");
   ASSERT_EQ(Selected(), u"WM_USER");
-  QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(search, Qt::Key_Backspace);
-  EXPECT_TRUE(search->text().isEmpty());
+  ui->EraseAll("Text1");
+  EXPECT_EQ(ui->Text("Text1"), u"");
   EXPECT_EQ(Selected(), u"WM_USER");
   EXPECT_EQ(form->Text2.Text(), u"WM_USER = &H400");
 
-  Type("zz_no_such");
+  Type(u"zz_no_such");
   EXPECT_EQ(Selected(), u"WM_USER");
   EXPECT_EQ(form->Text2.Text(), u"WM_USER = &H400");
 }
@@ -133,9 +107,7 @@ TEST_F(Browsing, DeleteRemovesTheSelectedEntryAndClearRemovesAll) {
   Press("Command3");
   EXPECT_EQ(form->List2.ListCount(), 3) << "nothing selected, nothing deleted";
 
-  auto* picks = harness.Widget<QAbstractItemView>("List2");
-  const QModelIndex second = picks->model()->index(1, 0);
-  QTest::mouseClick(picks->viewport(), Qt::LeftButton, {}, picks->visualRect(second).center());
+  ui->ClickItem("List2", 1);
   Press("Command3");
   ASSERT_EQ(form->List2.ListCount(), 2);
   EXPECT_EQ(form->List2.List(0), u"WM_USER");

@@ -9,6 +9,7 @@
 #include <map>
 #include <algorithm>
 
+#include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 #include "window/hook/Module1.h"
 
@@ -62,7 +63,7 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Of(*controls.at(row.name)), row.twips);
-    const QWidget* widget = harness.Widget(row.name);
+    const QWidget* widget = testing::FormWidget(row.name);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->parentWidget()->objectName(), QLatin1String(row.container));
     EXPECT_EQ(widget->geometry(), QRect(Px(row.twips.left), Px(row.twips.top),
@@ -70,21 +71,21 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   }
   // Captions are laid out with the fonts, when the window first appears.
   form.Me.Show();
-  EXPECT_EQ(harness.Widget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
-  EXPECT_EQ(harness.Widget("Frame2")->property("title").toString(), QStringLiteral("定义"));
-  EXPECT_EQ(harness.Widget("Command1")->property("text").toString(), QStringLiteral("复制"));
-  EXPECT_EQ(harness.Widget("Command2")->property("text").toString(), QStringLiteral("清除"));
-  EXPECT_EQ(harness.Widget("Command3")->property("text").toString(), QStringLiteral("删除"));
-  EXPECT_EQ(harness.Widget("Option1")->property("text").toString(), QStringLiteral("Private"));
-  EXPECT_EQ(harness.Widget("Option2")->property("text").toString(), QStringLiteral("Public"));
+  EXPECT_EQ(testing::FormWidget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
+  EXPECT_EQ(testing::FormWidget("Frame2")->property("title").toString(), QStringLiteral("定义"));
+  EXPECT_EQ(testing::FormWidget("Command1")->property("text").toString(), QStringLiteral("复制"));
+  EXPECT_EQ(testing::FormWidget("Command2")->property("text").toString(), QStringLiteral("清除"));
+  EXPECT_EQ(testing::FormWidget("Command3")->property("text").toString(), QStringLiteral("删除"));
+  EXPECT_EQ(testing::FormWidget("Option1")->property("text").toString(), QStringLiteral("Private"));
+  EXPECT_EQ(testing::FormWidget("Option2")->property("text").toString(), QStringLiteral("Public"));
 }
 
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    window = harness.Window();
-    bar = harness.Widget("lblSpt");
+    window = testing::FormWidget("Form1");
+    bar = testing::FormWidget("lblSpt");
     ASSERT_NE(bar, nullptr);
   }
   void ResizeTo(int width, int height) {
@@ -139,7 +140,7 @@ TEST_F(Layout, DragEndingAtTheDesignPositionLaysOutBothFrames) {
   EXPECT_EQ(form->LV1.ColumnHeaderWidth(0), 3700);
   EXPECT_EQ(form->Text2.Width(), form->Frame2.Width() - 250);
   EXPECT_EQ(form->List2.Width(), form->Text2.Width());
-  EXPECT_EQ(harness.Widget("Frame2")->x(), Px(4550));
+  EXPECT_EQ(testing::FormWidget("Frame2")->x(), Px(4550));
 }
 
 TEST_F(Layout, DragStopsAtTheLastPositionInsideEitherLimit) {
@@ -259,7 +260,7 @@ TEST(MinimumSize, HoldsOnlyWhileHooked) {
   WindowHarness harness;
   Form1& form = harness.Create();
   form.Me.Show();
-  QWidget* window = harness.Window();
+  QWidget* window = testing::FormWidget("Form1");
   window->resize(300, 200);
   EXPECT_EQ(window->size(), QSize(300, 200)) << "no limit before the hook";
 

@@ -8,7 +8,6 @@
 
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
-#include "platform/qt/FontLoader.h"
 #include "platform/qt/ModalMessageBoxes.h"
 #include "platform/qt/SystemClipboard.h"
 #include "platform/qt/UserFolders.h"
@@ -28,14 +27,8 @@ QString InstanceLockPath() {
 
 struct Application::Parts {
   Parts(int& argc, char** argv, FaultPlan* faults)
-      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {
-    fonts.ApplicationReady();
-  }
-  // The font thread uses the application object: it ends first.
-  ~Parts() { fonts.Finish(); }
+      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
 
-  // First: the fonts load alongside everything that follows.
-  FontLoader fonts;
   QApplication app;
   // Held until the process ends. The lock of a process that has died (it
   // names its process id) is taken over at once; while the holder lives its

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "runtime/RuntimeError.h"
-#include "platform/qt/WhenShown.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtText.h"
 
@@ -73,7 +72,7 @@ void Control::SetFont(std::u16string_view family, double points) {
   font.setFamilies({ToQString(family), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
-  WhenShown(impl_->widget, [widget = impl_->widget, font] { widget->setFont(font); });
+  impl_->widget->setFont(font);
 }
 
 void Control::SetAccessibleName(std::u16string_view name) {

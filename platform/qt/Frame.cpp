@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 
-#include "platform/qt/WhenShown.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtText.h"
 
@@ -30,7 +29,7 @@ Frame::Frame(Container& container, std::u16string name, std::u16string_view capt
       area_(std::make_unique<Area>(impl().widget)) {
   if (border == Border::Captioned) {
     auto* box = static_cast<QGroupBox*>(impl().widget);
-    WhenShown(box, [box, title = ToQString(caption)] { box->setTitle(title); });
+    box->setTitle(ToQString(caption));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <QTextOption>
 #include <algorithm>
 
-#include "platform/qt/FontLoader.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtText.h"
 
@@ -33,10 +32,6 @@ QWidget* MakeEditor(const TextBox::Style& style) {
     edit->setReadOnly(style.readOnly);
     return edit;
   }
-  // A multi-line box lays out its empty text as it is made, which needs the
-  // fonts: let the font thread read the configuration rather than read it
-  // a second time here.
-  FontLoader::WaitForConfiguration();
   auto* edit = new QPlainTextEdit;
   edit->setReadOnly(style.readOnly);
   // Without a horizontal scroll bar, long lines wrap at the box's width.
