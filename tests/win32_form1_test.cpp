@@ -132,7 +132,7 @@ TEST_F(Win32Form1, LoadsTheWholeTableShowsTheCountAndHooksTheWindow) {
   EXPECT_EQ(outer.right - outer.left, Module1::kMinTrackWidth);
   EXPECT_EQ(outer.bottom - outer.top, Module1::kMinTrackHeight);
   // The working file is gone once read.
-  EXPECT_EQ(GetFileAttributesW(platform::win32::Win32Files::NativePath(form_->strTmpFile).c_str()),
+  EXPECT_EQ(GetFileAttributesW(files_.NativePath(form_->strTmpFile).c_str()),
             INVALID_FILE_ATTRIBUTES);
 }
 

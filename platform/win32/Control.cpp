@@ -102,11 +102,14 @@ const wchar_t* FrameAreaClass() {
 Control::Control(Container& /*container*/, std::unique_ptr<Impl> impl, std::u16string name)
     : impl_(std::move(impl)), name_(std::move(name)) {
   win32::Attach(*impl_);
+  impl_->name = name_;
+  SetPropW(impl_->hwnd, win32::kControlProperty, impl_.get());
 }
 
 Control::~Control() {
   if (Alive()) {
     SetWindowLongPtrW(impl_->hwnd, GWLP_USERDATA, 0);
+    RemovePropW(impl_->hwnd, win32::kControlProperty);
     DestroyWindow(impl_->hwnd);
   }
 }

@@ -19,6 +19,9 @@ struct Control::Impl {
   std::function<::LRESULT(NMHDR& header)> notify;
   // Set while the program itself changes the control: no event then.
   bool quiet = false;
+  // The control's name; the window carries the property kControlProperty,
+  // which points here, so that tests find a control by its name.
+  std::u16string name;
 
   explicit Impl(::HWND hwnd) : hwnd(hwnd) {}
   ~Impl() {
@@ -36,6 +39,8 @@ struct Container::Area {
 };
 
 namespace win32 {
+
+inline constexpr wchar_t kControlProperty[] = L"QorvaneControl";
 
 // The screen's pixels per inch (LOGPIXELSX) and twips per pixel (1440 /
 // LOGPIXELSX): 15 at 96 pixels to the inch, 12 at 120, 10 at 144.

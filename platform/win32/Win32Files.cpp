@@ -54,11 +54,19 @@ struct Win32Files::OpenFile {
   }
 };
 
-Win32Files::Win32Files(FaultPlan* faults) : faults_(faults) {}
+Win32Files::Win32Files(FaultPlan* faults, std::wstring driveRoot)
+    : faults_(faults), driveRoot_(std::move(driveRoot)) {
+  while (!driveRoot_.empty() && (driveRoot_.back() == L'\\' || driveRoot_.back() == L'/')) driveRoot_.pop_back();
+}
 Win32Files::~Win32Files() = default;
 
-std::wstring Win32Files::NativePath(std::u16string_view path) {
-  return AnsiToWide(database::TextToAnsi(path));
+std::wstring Win32Files::NativePath(std::u16string_view path) const {
+  std::wstring native = AnsiToWide(database::TextToAnsi(path));
+  if (!driveRoot_.empty() && !native.empty() && native.front() == L'\\' &&
+      (native.size() == 1 || native[1] != L'\\')) {
+    native.insert(0, driveRoot_);
+  }
+  return native;
 }
 
 Win32Files::Handle Win32Files::Add(std::unique_ptr<OpenFile> file) {

@@ -16,8 +16,8 @@ namespace win32 {
 // program's code page (database/AnsiCodePage.h), which gives back the bytes
 // the folder lookup handed over, and those bytes become the file name
 // through the system's ANSI code page, as the A functions of the API do.
-// "\" is the separator; a path that begins with "\" starts at the root of
-// the current drive.
+// "\" is the separator; a path that begins with "\" starts at driveRoot when
+// one is given, else at the root of the current drive.
 //
 // Lines end at CR LF only: a lone CR or LF is part of the line, and so are
 // NUL and Ctrl-Z. The last line needs no CR LF.
@@ -26,7 +26,7 @@ namespace win32 {
 // 54, read past the end 62, handle not open 52, I/O failure 57.
 class Win32Files final : public runtime::Files {
  public:
-  explicit Win32Files(FaultPlan* faults = nullptr);
+  explicit Win32Files(FaultPlan* faults = nullptr, std::wstring driveRoot = {});
   ~Win32Files() override;
 
   Handle OpenForWrite(std::u16string_view path) override;
@@ -42,7 +42,7 @@ class Win32Files final : public runtime::Files {
   bool DeleteFileA(std::u16string_view path) override;
 
   // The file name a path text stands for.
-  static std::wstring NativePath(std::u16string_view path);
+  std::wstring NativePath(std::u16string_view path) const;
 
  private:
   struct OpenFile;
@@ -50,6 +50,7 @@ class Win32Files final : public runtime::Files {
   Handle Add(std::unique_ptr<OpenFile> file);
 
   FaultPlan* faults_;
+  std::wstring driveRoot_;
   std::map<Handle, std::unique_ptr<OpenFile>> open_;
   Handle next_ = 1;
 };
