@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the committed images from their sources: the window icon and the
-# desktop icons from qorvane.svg (ImageMagick), and the splitter cursor. Run
+# desktop icons from qorvane.svg (ImageMagick), the splitter cursor, and the
+# Windows build's icon and cursor made from those two. Run
 # after changing a source; the output carries no dates, so the same source
 # gives the same file.
 set -euo pipefail
@@ -19,3 +20,5 @@ for size in 32 48 64 128 256; do
   render "$size" "qorvane-$size.png"
 done
 python3 make_splitter_cursor.py splitter.png
+# The Windows build reads icons and cursors as .ico and .cur files.
+python3 make_windows_images.py qorvane-32.png qorvane.ico splitter.png splitter.cur

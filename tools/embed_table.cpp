@@ -35,14 +35,19 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
   std::ofstream header(argv[3], std::ios::trunc);
-  header << "#pragma once\n\n#include <cstdint>\n\n"
+  // The macros serve resource scripts (windres defines RC_INVOKED), which
+  // read no C++.
+  header << "#pragma once\n\n"
             "// Generated from the constant table by embed_table; do not edit.\n"
+            "#define QORVANE_TABLE_RESOURCE_ID " << id << "\n"
+            "#define QORVANE_TABLE_RESOURCE_TYPE " << type << "\n"
+            "#ifndef RC_INVOKED\n#include <cstdint>\n\n"
             "namespace qorvane::resources {\n"
             "inline constexpr std::int16_t kTableResourceId = " << id << ";\n"
             "inline constexpr const char* kTableResourceType = \"" << type << "\";\n"
             "// The text's length in bytes, without the alignment that follows it.\n"
             "inline constexpr std::int32_t kTableTextLength = "
-         << text.size() << ";\n}  // namespace qorvane::resources\n";
+         << text.size() << ";\n}  // namespace qorvane::resources\n#endif\n";
   if (!out || !header) {
     std::cerr << "embed_table: cannot write the output\n";
     return 1;
