@@ -50,7 +50,7 @@ TEST(NameList, AppendAnsiAddsTheNameTheCodePageGives) {
     if (widened) list.Append(u"\u4E00");
     std::vector<std::u16string> expected;
     for (int byte = 0; byte < 256; ++byte) {
-      const std::string name = "X" + std::string(1, static_cast<char>(byte)) + "Y";
+      const std::string name{'X', static_cast<char>(byte), 'Y'};
       list.AppendAnsi(name);
       expected.push_back(AnsiToText(name));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
+#include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
 #include "platform/qt/QtText.h"
@@ -17,9 +18,6 @@
 namespace qorvane::platform {
 
 namespace {
-// Large enough that the table's lines cost one read per 64 KiB.
-constexpr qint64 kReadChunk = 64 * 1024;
-
 enum class Mode { Output, Binary, Input };
 }  // namespace
 
@@ -27,22 +25,15 @@ struct DiskFiles::OpenFile {
   QFile file;
   Mode mode;
   // Input only: bytes read ahead from the file and not yet handed out.
-  std::vector<char> buffer;
-  std::size_t pos = 0;
-  std::size_t end = 0;
+  runtime::ReadAhead ahead{[this](char* into, std::size_t size) {
+    const qint64 got = file.read(into, static_cast<qint64>(size));
+    if (got < 0) throw errors::Raise(errors::kDeviceIoError);
+    return static_cast<std::size_t>(got);
+  }};
 
   OpenFile(const QString& path, Mode mode) : file(path), mode(mode) {}
-
-  // Refills an emptied read-ahead buffer; false at the end of the file.
-  bool Fill() {
-    if (buffer.empty()) buffer.resize(kReadChunk);
-    const qint64 got = file.read(buffer.data(), kReadChunk);
-    if (got < 0) throw errors::Raise(errors::kDeviceIoError);
-    pos = 0;
-    end = static_cast<std::size_t>(got);
-    return got > 0;
-  }
-  bool AtEnd() { return pos == end && !Fill(); }
+  OpenFile(const OpenFile&) = delete;  // the read-ahead reads through this
+  OpenFile& operator=(const OpenFile&) = delete;
 };
 
 DiskFiles::DiskFiles(std::string driveRoot, FaultPlan* faults)
@@ -145,7 +136,7 @@ std::int64_t DiskFiles::Lof(Handle handle) {
 
 bool DiskFiles::Eof(Handle handle) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) return file.AtEnd();
+  if (file.mode == Mode::Input) return file.ahead.AtEnd();
   return file.file.atEnd();
 }
 
@@ -159,54 +150,19 @@ void DiskFiles::LineInputInto(Handle handle, std::string& line) {
   OpenFile& file = Find(handle);
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-  if (file.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
-  ReadLine(file, line);
+  if (file.ahead.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
+  file.ahead.ReadLine(line);
 }
 
 void DiskFiles::LineInputEach(Handle handle,
                               const std::function<void(std::string_view line)>& eachLine) {
   OpenFile& file = Find(handle);
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  std::string line;  // for a line the read-ahead does not hold whole
-  while (!file.AtEnd()) {
-    if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-    // Most lines lie whole in the read-ahead with their CR LF: handed over
-    // where they lie.
-    const char* start = file.buffer.data() + file.pos;
-    const std::size_t left = file.end - file.pos;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', left));
-    if (cr != nullptr && cr + 1 < start + left && cr[1] == '\n') {
-      const auto length = static_cast<std::size_t>(cr - start);
-      file.pos += length + 2;
-      eachLine(std::string_view(start, length));
-      continue;
-    }
-    ReadLine(file, line);
-    eachLine(line);
-  }
-}
-
-// The bytes up to the next CR LF, which is consumed; at least one is left.
-void DiskFiles::ReadLine(OpenFile& file, std::string& line) {
-  line.clear();
-  while (!file.AtEnd()) {
-    const char* start = file.buffer.data() + file.pos;
-    const std::size_t left = file.end - file.pos;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', left));
-    if (cr == nullptr) {
-      line.append(start, left);
-      file.pos = file.end;
-      continue;
-    }
-    line.append(start, cr);
-    file.pos += static_cast<std::size_t>(cr - start) + 1;
-    // The LF may be the first byte of the next chunk.
-    if (!file.AtEnd() && file.buffer[file.pos] == '\n') {
-      ++file.pos;
-      return;
-    }
-    line += '\r';
-  }
+  file.ahead.EachLine(
+      [&] {
+        if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
+      },
+      eachLine);
 }
 
 void DiskFiles::Close(Handle handle) {

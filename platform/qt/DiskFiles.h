@@ -44,7 +44,6 @@ class DiskFiles final : public runtime::Files {
  private:
   struct OpenFile;
   OpenFile& Find(Handle file);
-  static void ReadLine(OpenFile& file, std::string& line);
   Handle Add(std::unique_ptr<OpenFile> file);
 
   std::string driveRoot_;

@@ -122,33 +122,6 @@ Control::~Control() {
 
 bool Control::Alive() const { return impl_->hwnd != nullptr && IsWindow(impl_->hwnd); }
 
-void Control::SetLeft(int twips) {
-  left_ = twips;
-  Apply();
-}
-void Control::SetTop(int twips) {
-  top_ = twips;
-  Apply();
-}
-void Control::SetWidth(int twips) {
-  if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  width_ = twips;
-  Apply();
-}
-void Control::SetHeight(int twips) {
-  if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  height_ = twips;
-  Apply();
-}
-void Control::Move(int left, int top, int width, int height) {
-  if (width < 0 || height < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
-  Apply();
-}
-
 void Control::SetFont(std::u16string_view family, double points) {
   LOGFONTW font{};
   font.lfHeight = win32::FontHeight(points, win32::ScreenDpi());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
+#include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
 #include "platform/win32/Wide.h"
@@ -11,9 +12,6 @@
 namespace qorvane::platform::win32 {
 
 namespace {
-// Large enough that the table's lines cost one read per 64 KiB.
-constexpr DWORD kReadChunk = 64 * 1024;
-
 enum class Mode { Output, Binary, Input };
 }  // namespace
 
@@ -21,26 +19,20 @@ struct Win32Files::OpenFile {
   HANDLE handle;
   Mode mode;
   // Input only: bytes read ahead from the file and not yet handed out.
-  std::vector<char> buffer;
-  std::size_t pos = 0;
-  std::size_t end = 0;
+  runtime::ReadAhead ahead{[this](char* into, std::size_t size) {
+    DWORD got = 0;
+    if (!ReadFile(handle, into, static_cast<DWORD>(size), &got, nullptr)) {
+      throw errors::Raise(errors::kDeviceIoError);
+    }
+    return static_cast<std::size_t>(got);
+  }};
 
   OpenFile(HANDLE handle, Mode mode) : handle(handle), mode(mode) {}
+  OpenFile(const OpenFile&) = delete;  // the read-ahead reads through this
+  OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
-
-  bool Fill() {
-    if (buffer.empty()) buffer.resize(kReadChunk);
-    DWORD got = 0;
-    if (!ReadFile(handle, buffer.data(), kReadChunk, &got, nullptr)) {
-      throw errors::Raise(errors::kDeviceIoError);
-    }
-    pos = 0;
-    end = got;
-    return got > 0;
-  }
-  bool AtEnd() { return pos == end && !Fill(); }
 
   std::int64_t Position() const {
     LARGE_INTEGER zero{}, at{};
@@ -160,7 +152,7 @@ std::int64_t Win32Files::Lof(Handle handle) {
 
 bool Win32Files::Eof(Handle handle) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) return file.AtEnd();
+  if (file.mode == Mode::Input) return file.ahead.AtEnd();
   return file.Position() >= file.Size();
 }
 
@@ -174,26 +166,8 @@ void Win32Files::LineInputInto(Handle handle, std::string& line) {
   OpenFile& file = Find(handle);
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-  if (file.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
-  line.clear();
-  while (!file.AtEnd()) {
-    const char* start = file.buffer.data() + file.pos;
-    const std::size_t left = file.end - file.pos;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', left));
-    if (cr == nullptr) {
-      line.append(start, left);
-      file.pos = file.end;
-      continue;
-    }
-    line.append(start, cr);
-    file.pos += static_cast<std::size_t>(cr - start) + 1;
-    // The LF may be the first byte of the next chunk.
-    if (!file.AtEnd() && file.buffer[file.pos] == '\n') {
-      ++file.pos;
-      return;
-    }
-    line += '\r';
-  }
+  if (file.ahead.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
+  file.ahead.ReadLine(line);
 }
 
 void Win32Files::Close(Handle handle) {
