@@ -8,6 +8,7 @@
 
 #include "database/NameList.h"
 #include "platform/Control.h"
+#include "platform/Keys.h"
 
 namespace qorvane::platform {
 
@@ -48,6 +49,10 @@ class ListView final : public Control {
   std::function<void(int index)> ItemClick;
   // Raised when the user double-clicks the control.
   std::function<void()> DblClick;
+  // Raised when a key is pressed while the list has the focus, with its key
+  // code (vbKeyReturn, vbKeyDelete; 0 for the others) and the shift state,
+  // before the list's own keys (arrows, Home, End, Page Up/Down) move it.
+  std::function<void(int keyCode, int shift)> KeyDown;
 
  private:
   class Model;

@@ -94,6 +94,27 @@ TEST_F(Browsing, CopiesPickedNamesAsPrivateDeclarations) {
             u"Private Const S_OK = 0\r\n");
 }
 
+TEST_F(Browsing, EnterOnTheSelectedNameAddsItAsADoubleClickDoes) {
+  using testing::Key;
+  ASSERT_FALSE(form->LV1.SelectedItem());
+  ui->PressKey("LV1", Key::Return);
+  EXPECT_EQ(form->List2.ListCount(), 0) << "no name selected: nothing added";
+
+  const int row = 0;
+  ClickRow(row);
+  for (const Key key : {Key::Return, Key::KeypadEnter}) ui->PressKey("LV1", key);
+  ui->PressKey("LV1", Key::Down);
+  ui->PressKey("LV1", Key::Delete);
+  ASSERT_EQ(form->List2.ListCount(), 2) << "only Enter adds; the other keys add nothing";
+  EXPECT_EQ(form->List2.List(0), form->LV1.ItemText(row));
+  EXPECT_EQ(form->List2.List(1), form->LV1.ItemText(row));
+
+  ASSERT_EQ(form->LV1.SelectedItem(), row + 1) << "Down moved to the next name";
+  ui->PressKey("LV1", Key::Return);
+  ASSERT_EQ(form->List2.ListCount(), 3);
+  EXPECT_EQ(form->List2.List(2), form->LV1.ItemText(row + 1));
+}
+
 TEST_F(Browsing, EmptyPickListPutsTheEmptyText) {
   harness.clipboard.text = u"left over";
   Press("Command1");

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/qt/QtKeys.h"
+
 namespace qorvane::platform {
 
 // The list's own item view: every row is as high as the first, so where a
@@ -59,6 +61,7 @@ class NameView final : public QAbstractItemView {
 
   std::function<void(int)>* item_click = nullptr;
   std::function<void()>* dbl_click = nullptr;
+  std::function<void(int, int)>* key_down = nullptr;
 
   void setModel(QAbstractItemModel* model) override {
     QAbstractItemView::setModel(model);
@@ -405,6 +408,7 @@ class NameView final : public QAbstractItemView {
   }
 
   void keyPressEvent(QKeyEvent* event) override {
+    if (*key_down) (*key_down)(KeyCodeOf(*event), ShiftOf(*event));
     const QPersistentModelIndex before = currentIndex();
     QAbstractItemView::keyPressEvent(event);
     const QModelIndex now = currentIndex();
