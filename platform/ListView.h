@@ -46,6 +46,10 @@ class ListView final : public Control {
   void SetSelectedItem(int index);
 
   // Raised when the user clicks an item, or moves to one with the keyboard.
+  // A click with the right button is a click too, as on the native list
+  // view: it selects the item under it and raises ItemClick as the left
+  // button does, so the highlight never parts from what the window shows
+  // for the selected item. A click below the last item raises nothing.
   std::function<void(int index)> ItemClick;
   // Raised when the user double-clicks the control.
   std::function<void()> DblClick;

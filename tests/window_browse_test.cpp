@@ -64,6 +64,17 @@ TEST_F(Browsing, ClickingANameFillsTheSearchBoxAndDefinition) {
   EXPECT_FALSE(form->blnItemClick);
 }
 
+// As on the native list view, the right button selects the row it is on,
+// and the window follows as it does a left click.
+TEST_F(Browsing, ARightClickOnANameActsAsALeftClick) {
+  ClickRow(Row(u"WM_USER"));
+  ui->RightClickItem("LV1", Row(u"A0_REG"));
+  EXPECT_EQ(Selected(), u"A0_REG");
+  EXPECT_EQ(ui->Text("Text1"), u"A0_REG");
+  EXPECT_EQ(form->Text2.Text(), u"A0_REG = &H10");
+  EXPECT_EQ(form->List2.ListCount(), 0) << "a right click adds nothing";
+}
+
 TEST_F(Browsing, EmptyingTheBoxOrTypingNoNameChangesNothing) {
   Type(u"wm_u");
   ASSERT_EQ(Selected(), u"WM_USER");

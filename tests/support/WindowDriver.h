@@ -33,6 +33,8 @@ class WindowDriver {
   // into view first.
   virtual void ClickItem(std::string_view list, int row) = 0;
   virtual void DoubleClickItem(std::string_view list, int row) = 0;
+  // A right click on a list's row, scrolled into view first.
+  virtual void RightClickItem(std::string_view list, int row) = 0;
   // Gives the control the keyboard focus and presses and releases the key.
   virtual void PressKey(std::string_view control, Key key) = 0;
   // The text a text box shows.

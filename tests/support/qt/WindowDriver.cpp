@@ -61,6 +61,11 @@ class QtWindowDriver final : public WindowDriver {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
   }
 
+  void RightClickItem(std::string_view list, int row) override {
+    QAbstractItemView* view = Find<QAbstractItemView>(list);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, RowCentre(view, row));
+  }
+
   void PressKey(std::string_view control, Key key) override {
     QWidget* widget = Find<QWidget>(control);
     widget->setFocus(Qt::OtherFocusReason);
