@@ -6,12 +6,9 @@
 #include <string_view>
 
 #include "platform/Control.h"
+#include "platform/Keys.h"
 
 namespace qorvane::platform {
-
-// Key codes of KeyDown.
-inline constexpr int vbKeyReturn = 13;
-inline constexpr int vbKeyDelete = 46;
 
 // An unsorted list of texts; indices count from 0.
 class ListBox final : public Control {

@@ -8,6 +8,7 @@
 
 #include "database/NameList.h"
 #include "platform/Control.h"
+#include "platform/Keys.h"
 
 namespace qorvane::platform {
 
@@ -45,9 +46,17 @@ class ListView final : public Control {
   void SetSelectedItem(int index);
 
   // Raised when the user clicks an item, or moves to one with the keyboard.
+  // A click with the right button is a click too, as on the native list
+  // view: it selects the item under it and raises ItemClick as the left
+  // button does, so the highlight never parts from what the window shows
+  // for the selected item. A click below the last item raises nothing.
   std::function<void(int index)> ItemClick;
   // Raised when the user double-clicks the control.
   std::function<void()> DblClick;
+  // Raised when a key is pressed while the list has the focus, with its key
+  // code (vbKeyReturn, vbKeyDelete; 0 for the others) and the shift state,
+  // before the list's own keys (arrows, Home, End, Page Up/Down) move it.
+  std::function<void(int keyCode, int shift)> KeyDown;
 
  private:
   class Model;

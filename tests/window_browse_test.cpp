@@ -64,6 +64,17 @@ TEST_F(Browsing, ClickingANameFillsTheSearchBoxAndDefinition) {
   EXPECT_FALSE(form->blnItemClick);
 }
 
+// As on the native list view, the right button selects the row it is on,
+// and the window follows as it does a left click.
+TEST_F(Browsing, ARightClickOnANameActsAsALeftClick) {
+  ClickRow(Row(u"WM_USER"));
+  ui->RightClickItem("LV1", Row(u"A0_REG"));
+  EXPECT_EQ(Selected(), u"A0_REG");
+  EXPECT_EQ(ui->Text("Text1"), u"A0_REG");
+  EXPECT_EQ(form->Text2.Text(), u"A0_REG = &H10");
+  EXPECT_EQ(form->List2.ListCount(), 0) << "a right click adds nothing";
+}
+
 TEST_F(Browsing, EmptyingTheBoxOrTypingNoNameChangesNothing) {
   Type(u"wm_u");
   ASSERT_EQ(Selected(), u"WM_USER");
@@ -92,6 +103,27 @@ TEST_F(Browsing, CopiesPickedNamesAsPrivateDeclarations) {
             u"Private Const WM_USER = &H400\r\n"
             u"Private Const HWND_BROADCAST = &HFFFF&\r\n"
             u"Private Const S_OK = 0\r\n");
+}
+
+TEST_F(Browsing, EnterOnTheSelectedNameAddsItAsADoubleClickDoes) {
+  using testing::Key;
+  ASSERT_FALSE(form->LV1.SelectedItem());
+  ui->PressKey("LV1", Key::Return);
+  EXPECT_EQ(form->List2.ListCount(), 0) << "no name selected: nothing added";
+
+  const int row = 0;
+  ClickRow(row);
+  for (const Key key : {Key::Return, Key::KeypadEnter}) ui->PressKey("LV1", key);
+  ui->PressKey("LV1", Key::Down);
+  ui->PressKey("LV1", Key::Delete);
+  ASSERT_EQ(form->List2.ListCount(), 2) << "only Enter adds; the other keys add nothing";
+  EXPECT_EQ(form->List2.List(0), form->LV1.ItemText(row));
+  EXPECT_EQ(form->List2.List(1), form->LV1.ItemText(row));
+
+  ASSERT_EQ(form->LV1.SelectedItem(), row + 1) << "Down moved to the next name";
+  ui->PressKey("LV1", Key::Return);
+  ASSERT_EQ(form->List2.ListCount(), 3);
+  EXPECT_EQ(form->List2.List(2), form->LV1.ItemText(row + 1));
 }
 
 TEST_F(Browsing, EmptyPickListPutsTheEmptyText) {

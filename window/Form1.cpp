@@ -95,7 +95,7 @@ Form1::Form1(const Form1Environment& environment)
   Text2.SetAccessibleDescription(u"选中常量的 Visual Basic 声明，只读");
   Frame1.SetAccessibleName(u"所有常量");
   LV1.SetAccessibleName(u"常量名称");
-  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击加入列表");
+  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击或按 Enter 加入列表");
   Text1.SetAccessibleName(u"查找");
   Text1.SetAccessibleDescription(
       u"输入常量名称的开头，列表跳到第一个匹配的名称；"
@@ -107,6 +107,11 @@ Form1::Form1(const Form1Environment& environment)
   Me.Unload = [this] { Form_Unload(); };
   LV1.ItemClick = [this](int) { LV1_ItemClick(); };
   LV1.DblClick = [this] { LV1_DblClick(); };
+  // Enter on the selected name adds it to the pick list as a double-click
+  // does, so the list fills without a mouse.
+  LV1.KeyDown = [this](int keyCode, int) {
+    if (keyCode == platform::vbKeyReturn) LV1_DblClick();
+  };
   Text1.Change = [this] { Text1_Change(); };
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };

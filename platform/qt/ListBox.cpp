@@ -9,6 +9,7 @@
 
 #include "runtime/RuntimeError.h"
 #include "platform/qt/QtControl.h"
+#include "platform/qt/QtKeys.h"
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
@@ -64,18 +65,6 @@ class KeyedListView final : public QListView {
   }
 };
 
-int KeyCodeOf(int key) {
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return vbKeyReturn;
-    case Qt::Key_Delete:
-      return vbKeyDelete;
-    default:
-      return 0;
-  }
-}
-
 QListView* MakeView() {
   auto* view = new KeyedListView;
   // Every row as high as the first, so a long list costs no per-row layout.
@@ -92,10 +81,7 @@ ListBox::ListBox(Container& container, std::u16string name)
   static_cast<QListView*>(impl().widget)->setModel(model_.get());
   static_cast<KeyedListView*>(impl().widget)->keyPressed = [this](QKeyEvent* event) {
     if (!KeyDown) return;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
-                      (mods & Qt::AltModifier ? 4 : 0);
-    KeyDown(KeyCodeOf(event->key()), shift);
+    KeyDown(KeyCodeOf(*event), ShiftOf(*event));
   };
 }
 

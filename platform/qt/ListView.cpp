@@ -103,6 +103,7 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
   auto* view = static_cast<NameView*>(impl().widget);
   view->item_click = &ItemClick;
   view->dbl_click = &DblClick;
+  view->key_down = &KeyDown;
   view->setModel(model_.get());
   QObject::connect(view, &QAbstractItemView::clicked, view, [this](const QModelIndex& index) {
     if (index.isValid() && ItemClick) ItemClick(index.row());

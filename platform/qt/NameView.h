@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/qt/QtKeys.h"
+
 namespace qorvane::platform {
 
 // The list's own item view: every row is as high as the first, so where a
@@ -59,6 +61,7 @@ class NameView final : public QAbstractItemView {
 
   std::function<void(int)>* item_click = nullptr;
   std::function<void()>* dbl_click = nullptr;
+  std::function<void(int, int)>* key_down = nullptr;
 
   void setModel(QAbstractItemModel* model) override {
     QAbstractItemView::setModel(model);
@@ -404,7 +407,25 @@ class NameView final : public QAbstractItemView {
     if (event->button() == Qt::LeftButton && *dbl_click) (*dbl_click)();
   }
 
+  // The right button selects as the left does (the view's own press) and,
+  // released on the row it was pressed on, is an item click as well.
+  void mousePressEvent(QMouseEvent* event) override {
+    right_pressed_row_ = -1;
+    QAbstractItemView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) right_pressed_row_ = RowAt(event->position().toPoint().y());
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QAbstractItemView::mouseReleaseEvent(event);
+    if (event->button() != Qt::RightButton) return;
+    const int row = RowAt(event->position().toPoint().y());
+    const bool click = row >= 0 && row == right_pressed_row_;
+    right_pressed_row_ = -1;
+    if (click && selectionModel()->isRowSelected(row, rootIndex()) && *item_click) (*item_click)(row);
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
+    if (*key_down) (*key_down)(KeyCodeOf(*event), ShiftOf(*event));
     const QPersistentModelIndex before = currentIndex();
     QAbstractItemView::keyPressEvent(event);
     const QModelIndex now = currentIndex();
@@ -443,6 +464,7 @@ class NameView final : public QAbstractItemView {
   QHeaderView* header_;
   mutable int row_height_ = 0;
   int hover_row_ = -1;
+  int right_pressed_row_ = -1;
 };
 
 // Makes the accessible interface of a NameView: a list of its names.

@@ -11,6 +11,9 @@
 
 namespace qorvane::testing {
 
+// Keys that the tests press on a control.
+enum class Key { Return, KeypadEnter, Delete, Down };
+
 class WindowDriver {
  public:
   virtual ~WindowDriver() = default;
@@ -30,6 +33,10 @@ class WindowDriver {
   // into view first.
   virtual void ClickItem(std::string_view list, int row) = 0;
   virtual void DoubleClickItem(std::string_view list, int row) = 0;
+  // A right click on a list's row, scrolled into view first.
+  virtual void RightClickItem(std::string_view list, int row) = 0;
+  // Gives the control the keyboard focus and presses and releases the key.
+  virtual void PressKey(std::string_view control, Key key) = 0;
   // The text a text box shows.
   virtual std::u16string Text(std::string_view control) const = 0;
   // Whether the list's current row is inside its visible area.

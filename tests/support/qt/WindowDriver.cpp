@@ -61,6 +61,30 @@ class QtWindowDriver final : public WindowDriver {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
   }
 
+  void RightClickItem(std::string_view list, int row) override {
+    QAbstractItemView* view = Find<QAbstractItemView>(list);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, RowCentre(view, row));
+  }
+
+  void PressKey(std::string_view control, Key key) override {
+    QWidget* widget = Find<QWidget>(control);
+    widget->setFocus(Qt::OtherFocusReason);
+    switch (key) {
+      case Key::Return:
+        QTest::keyClick(widget, Qt::Key_Return);
+        break;
+      case Key::KeypadEnter:
+        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+      case Key::Delete:
+        QTest::keyClick(widget, Qt::Key_Delete);
+        break;
+      case Key::Down:
+        QTest::keyClick(widget, Qt::Key_Down);
+        break;
+    }
+  }
+
   std::u16string Text(std::string_view control) const override {
     QWidget* box = Find<QWidget>(control);
     QString text;
