@@ -18,6 +18,14 @@ class ListView::Model {
   std::vector<int> columnTwips;
 };
 
+namespace {
+// KeyDown's shift state: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftState() {
+  return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+         (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+}
+}  // namespace
+
 ListView::ListView(Container& container, std::u16string name, const database::NameList& names)
     : Control(container,
               std::make_unique<Impl>(win32::CreateChild(
@@ -48,6 +56,17 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
       }
       case NM_DBLCLK:
         if (DblClick) DblClick();
+        return 0;
+      // A right click selects the row under it, which raises ItemClick
+      // through LVN_ITEMCHANGED as a left click does.
+      case LVN_KEYDOWN: {
+        // Return comes as NM_RETURN; the other keys here.
+        const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+        if (key != VK_RETURN && KeyDown) KeyDown(key == VK_DELETE ? vbKeyDelete : 0, ShiftState());
+        return 0;
+      }
+      case NM_RETURN:
+        if (KeyDown) KeyDown(vbKeyReturn, ShiftState());
         return 0;
       default:
         return 0;

@@ -101,6 +101,29 @@ class Win32WindowDriver final : public WindowDriver {
     SendMessageW(view, WM_LBUTTONUP, 0, at);
     Settle();
   }
+  void RightClickItem(std::string_view list, int row) override {
+    const HWND view = Find(list);
+    const LPARAM at = RowCentre(view, row);
+    // The list view waits in the button-down for the button to come up.
+    PostMessageW(view, WM_RBUTTONUP, 0, at);
+    SendMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    Settle();
+  }
+  void PressKey(std::string_view control, Key key) override {
+    const HWND target = Find(control);
+    SetFocus(target);
+    WPARAM code = VK_RETURN;
+    LPARAM flags = 1;
+    switch (key) {
+      case Key::Return: break;
+      case Key::KeypadEnter: flags |= 1 << 24; break;  // the extended key
+      case Key::Delete: code = VK_DELETE; break;
+      case Key::Down: code = VK_DOWN; break;
+    }
+    SendMessageW(target, WM_KEYDOWN, code, flags);
+    SendMessageW(target, WM_KEYUP, code, flags | (1u << 30) | (1u << 31));
+    Settle();
+  }
   void DoubleClickItem(std::string_view list, int row) override {
     const HWND view = Find(list);
     const LPARAM at = RowCentre(view, row);
