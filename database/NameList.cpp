@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
+#include "database/WorkFile.h"
 #include "runtime/RuntimeError.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qorvane::database {
 namespace {
@@ -169,6 +174,96 @@ void NameList::AppendAnsi(std::string_view name) {
   }
   std::copy_n(bytes, name.size(), narrow_.Extend(name.size()));
   EndName(used + name.size());
+}
+
+void NameList::AppendNamesOfLines(std::string_view lines) {
+  const char* from = lines.data();
+  const char* const end = from + lines.size();
+  if (!wide_) from = AppendAsciiNames(from, end);
+  // What the fast cut leaves: a line it cannot take whole, and every line
+  // after it.
+  std::size_t at = static_cast<std::size_t>(from - lines.data());
+  while (at < lines.size()) {
+    const std::size_t lineEnd = std::min(lines.find("\r\n", at), lines.size());
+    AppendAnsi(NameOf(lines.substr(at, lineEnd - at)));
+    at = lineEnd + 2;
+  }
+}
+
+// The names of the lines from `from` on, for as long as they are plain ASCII
+// and lie whole before end with 16 bytes to spare; returns the start of the
+// first line it leaves. 16 bytes at a time: each block is copied to the store
+// whole, and its "=", LF and bytes beyond ASCII are found by one compare each.
+// Filling the list, ReadNames in callgrind over the window's start-up with
+// the committed table (100,399 names): 235 instructions a name when each line
+// was handed over and cut on its own (AppendAnsi(NameOf(line))), 89 so.
+const char* NameList::AppendAsciiNames(const char* from, const char* end) {
+#if defined(__SSE2__)
+  // Room for every name of these lines and the rest of the last block, and
+  // for the end of every name (a line here has at least "=", CR and LF).
+  const auto bytes = static_cast<std::size_t>(end - from);
+  std::uint8_t* const units = narrow_.Reserve(bytes + 16);
+  std::uint32_t* const nameEnds = ends_.Reserve(bytes / 3 + 1);
+  // Kept in locals, not in the arrays, while the loop runs: the compiler
+  // must assume that a store of bytes may change any member.
+  const std::size_t firstUsed = ends_.back();
+  std::size_t used = firstUsed;
+  std::size_t count = 0;
+  const auto keep = [&] {
+    narrow_.Extend(used - firstUsed);
+    ends_.Extend(count);
+  };
+  const __m128i equals = _mm_set1_epi8('=');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  for (;;) {
+    const char* const line = from;
+    const char* at = line;
+    std::uint8_t* const name = units + (used - firstUsed);
+    // The name: up to the first "=", or to an LF that may end the line.
+    unsigned beyondAscii = 0;
+    for (;;) {
+      if (end - at < 16) return keep(), from;
+      const __m128i block = load(at);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(name + (at - line)), block);
+      const auto stops = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, equals), _mm_cmpeq_epi8(block, lineFeed))));
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+      if (stops != 0) {
+        const int first = __builtin_ctz(stops);
+        beyondAscii |= high & ((1u << first) - 1);
+        at += first;
+        break;
+      }
+      beyondAscii |= high;
+      at += 16;
+    }
+    if (*at != '=' || beyondAscii != 0) return keep(), from;
+    const auto length = static_cast<std::size_t>(at - line);
+    // The line's end: the first LF after a CR.
+    ++at;
+    for (;;) {
+      if (end - at < 16) return keep(), from;
+      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), lineFeed)));
+      while (feeds != 0 && at[__builtin_ctz(feeds) - 1] != '\r') feeds &= feeds - 1;
+      if (feeds != 0) {
+        at += __builtin_ctz(feeds) + 1;
+        break;
+      }
+      at += 16;
+    }
+    if (length > std::numeric_limits<std::uint32_t>::max() - used) {
+      keep();
+      throw errors::Raise(errors::kOutOfMemory);
+    }
+    used += length;
+    nameEnds[count++] = static_cast<std::uint32_t>(used);
+    from = at;
+  }
+#else
+  (void)end;
+  return from;
+#endif
 }
 
 void NameList::Clear() {

@@ -42,10 +42,15 @@ class GrowingArray {
   // Makes room for n more values at the end and returns where they go.
   // Fails (7) when there is no memory for them.
   T* Extend(std::size_t n) {
-    if (capacity_ - size_ < n) Grow(n);
-    T* at = data_ + size_;
+    T* at = Reserve(n);
     size_ += n;
     return at;
+  }
+  // Makes room for n more values at the end without adding them: where
+  // they would go. Fails (7) as Extend does.
+  T* Reserve(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+    return data_ + size_;
   }
   void push_back(T value) { *Extend(1) = value; }
 
@@ -72,6 +77,10 @@ class NameList {
   // Appends a name given in the ANSI code page, as the working file holds
   // it: the same name Append(AnsiToText(name)) adds.
   void AppendAnsi(std::string_view name);
+  // AppendAnsi of the name of each line of lines: whole lines, each ended by
+  // CR LF, as the working file holds them. A line without "=" fails (5); the
+  // names before it have been added.
+  void AppendNamesOfLines(std::string_view lines);
   void Clear();
 
   // The first name, in list order, that begins with text, case ignored.
@@ -80,6 +89,7 @@ class NameList {
  private:
   template <typename Unit>
   std::optional<std::size_t> FindFolded(const Unit* units, std::u16string_view text) const;
+  const char* AppendAsciiNames(const char* from, const char* end);
   void Widen();
   void EndName(std::size_t units);
 

@@ -67,7 +67,7 @@ void ReadNames(runtime::Files& files, std::u16string_view path,
 void ReadNames(runtime::Files& files, std::u16string_view path, NameList& names) {
   const runtime::Files::Handle file = files.OpenForInput(path);
   WithFile(files, file, [&] {
-    files.LineInputEach(file, [&](std::string_view line) { names.AppendAnsi(NameOf(line)); });
+    files.LineInputRuns(file, [&](std::string_view lines) { names.AppendNamesOfLines(lines); });
   });
 }
 

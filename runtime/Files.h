@@ -47,6 +47,19 @@ class Files {
       eachLine(line);
     }
   }
+  // LineInputEach for readers that cut the lines themselves: every line up
+  // to the end of the file, handed to eachRun in runs of one or more whole
+  // lines, each ended by CR LF (a last line without one gets it). A line
+  // cut from the runs is the line LineInput gives. The view lasts until
+  // eachRun returns; a failure ends it.
+  virtual void LineInputRuns(Handle file, const std::function<void(std::string_view lines)>& eachRun) {
+    std::string run;
+    LineInputEach(file, [&](std::string_view line) {
+      run.assign(line);
+      run += "\r\n";
+      eachRun(run);
+    });
+  }
   virtual void Close(Handle file) = 0;
 
   // Deletes the file, or a link itself (never what it points to); true when

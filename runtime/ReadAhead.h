@@ -73,7 +73,35 @@ class ReadAhead {
     }
   }
 
+  // Every line to the end, handed to eachRun in runs of whole lines, each
+  // ended by CR LF: most runs are all the whole lines the read-ahead holds,
+  // where they lie; a line across the edge of two reads comes alone, with
+  // the CR LF it ended with or, at the end of the file, one added.
+  template <typename Each>
+  void EachRun(Each&& eachRun) {
+    std::string line;  // for a line the read-ahead does not hold whole
+    while (!AtEnd()) {
+      const char* start = buffer_.data() + pos_;
+      const std::size_t length = WholeLines(start, end_ - pos_);
+      if (length > 0) {
+        pos_ += length;
+        eachRun(std::string_view(start, length));
+        continue;
+      }
+      ReadLine(line);
+      line += "\r\n";
+      eachRun(std::string_view(line));
+    }
+  }
+
  private:
+  // The length of the whole lines at the start of bytes: up to the last CR
+  // LF, or 0 when there is none.
+  static std::size_t WholeLines(const char* bytes, std::size_t size) {
+    const std::size_t cr = std::string_view(bytes, size).rfind("\r\n");
+    return cr == std::string_view::npos ? 0 : cr + 2;
+  }
+
   // Refills the emptied buffer; false at the end of the file.
   bool Fill() {
     if (buffer_.empty()) buffer_.resize(kChunk);

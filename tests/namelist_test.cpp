@@ -7,6 +7,7 @@
 
 #include "database/AnsiCodePage.h"
 #include "database/NameList.h"
+#include "database/WorkFile.h"
 #include "runtime/RuntimeError.h"
 #include "support/RaisedNumber.h"
 
@@ -59,6 +60,65 @@ TEST(NameList, AppendAnsiAddsTheNameTheCodePageGives) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(list.Text(first + i), expected[i]) << "byte " << i << (widened ? " widened" : "");
     }
+  }
+}
+
+// The names cut from runs of lines are the names of the lines one by one,
+// whatever the lengths of names and values around the 16-byte blocks the cut
+// reads, and whatever bytes stand in them: a lone CR or LF, a second "=",
+// bytes beyond ASCII, a line near the end of the run.
+TEST(NameList, AppendNamesOfLinesAddsEachLinesName) {
+  std::vector<std::string> lines;
+  for (std::size_t name = 0; name <= 34; ++name) {
+    for (std::size_t value = 0; value <= 34; value += 3) {
+      lines.push_back(std::string(name, static_cast<char>('A' + name % 26)) + "=" + std::string(value, '7'));
+    }
+  }
+  using namespace std::string_literals;
+  for (const std::string& odd : std::initializer_list<std::string>{"A\rB=1", "A\nB=1", "A=1\r", "A=1\n", "A=1\r\r", "A=B=C", "=", "==",
+                          "N\xE9=2", "X\x80Y=3", "\xFF=4", "A=\x80", "LONG_NAME_WITH_\x85_LATE=1",
+                          "A\0B=1"s, "A=\n\n\r"s}) {
+    lines.push_back(odd);
+  }
+  const auto byLine = [](const std::vector<std::string>& cut, bool widened) {
+    NameList list;
+    if (widened) list.Append(u"\u4E00");
+    for (const auto& line : cut) list.AppendAnsi(NameOf(line));
+    return list;
+  };
+  for (const bool widened : {false, true}) {
+    // The whole run at once, then each line on its own (every line near the
+    // end of its run), then the odd lines amid plain ones.
+    std::vector<std::vector<std::string>> runs = {lines};
+    for (const auto& line : lines) runs.push_back({line});
+    for (std::size_t i = lines.size() - 15; i < lines.size(); ++i) {
+      runs.push_back({"PLAIN_NAME_ONE=1", lines[i], "PLAIN_NAME_TWO=2", "PLAIN_NAME_THREE=3"});
+    }
+    for (const auto& run : runs) {
+      std::string text;
+      for (const auto& line : run) text += line + "\r\n";
+      NameList list;
+      if (widened) list.Append(u"\u4E00");
+      list.AppendNamesOfLines(text);
+      const NameList expected = byLine(run, widened);
+      ASSERT_EQ(list.Size(), expected.Size()) << text;
+      for (std::size_t i = 0; i < list.Size(); ++i) ASSERT_EQ(list.Text(i), expected.Text(i)) << text;
+    }
+  }
+}
+
+TEST(NameList, AppendNamesOfLinesStopsAtALineWithoutEquals) {
+  const std::string head = "FIRST_NAME_OF_THE_RUN=1\r\nSECOND_NAME_OF_THE_RUN=2\r\n";
+  for (const std::string broken : {"NO_EQUALS_ON_THIS_LINE\r\nAFTER=3\r\n", "NO_EQUALS\r\nA=1=\r\n",
+                                   "\r\nAFTER_AN_EMPTY_LINE=1\r\n", "LAST_LINE_WITHOUT\r\n"}) {
+    NameList list;
+    list.AppendNamesOfLines("EARLIER=0\r\n");
+    EXPECT_EQ(RaisedNumber([&] { list.AppendNamesOfLines(head + broken + head); }), errors::kInvalidProcedureCall);
+    ASSERT_EQ(list.Size(), 3u) << broken;
+    EXPECT_EQ(list.Text(2), u"SECOND_NAME_OF_THE_RUN");
+    // The store goes on from there.
+    list.AppendNamesOfLines("NEXT=1\r\n");
+    EXPECT_EQ(list.Text(3), u"NEXT");
   }
 }
 

@@ -74,6 +74,20 @@ class DiskFilesTest : public ::testing::Test {
     EXPECT_TRUE(files.Eof(again));
     files.Close(again);
     EXPECT_EQ(each, lines);
+    // And in runs of whole lines, each ended by CR LF.
+    const auto third = files.OpenForInput(u"\\t.txt");
+    std::vector<std::string> cut;
+    files.LineInputRuns(third, [&](std::string_view run) {
+      EXPECT_TRUE(run.ends_with("\r\n")) << run;
+      for (std::size_t at = 0; at < run.size();) {
+        const std::size_t end = run.find("\r\n", at);
+        cut.emplace_back(run.substr(at, end - at));
+        at = end + 2;
+      }
+    });
+    EXPECT_TRUE(files.Eof(third));
+    files.Close(third);
+    EXPECT_EQ(cut, lines);
     return lines;
   }
 };

@@ -165,6 +165,15 @@ void DiskFiles::LineInputEach(Handle handle,
       eachLine);
 }
 
+void DiskFiles::LineInputRuns(Handle handle,
+                              const std::function<void(std::string_view lines)>& eachRun) {
+  // A plan of faults counts line reads: then a line at a time.
+  if (faults_ != nullptr) return Files::LineInputRuns(handle, eachRun);
+  OpenFile& file = Find(handle);
+  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  file.ahead.EachRun(eachRun);
+}
+
 void DiskFiles::Close(Handle handle) {
   const auto it = open_.find(handle);
   if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
