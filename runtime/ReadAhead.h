@@ -75,8 +75,8 @@ class ReadAhead {
 
   // Every line to the end, handed to eachRun in runs of whole lines, each
   // ended by CR LF: most runs are all the whole lines the read-ahead holds,
-  // where they lie; a line across the edge of two reads comes alone, with
-  // the CR LF it ended with or, at the end of the file, one added.
+  // where they lie; a line across the edge of two reads, or the file's last
+  // line without a CR LF, comes alone in a run of its own, CR LF added.
   template <typename Each>
   void EachRun(Each&& eachRun) {
     std::string line;  // for a line the read-ahead does not hold whole
