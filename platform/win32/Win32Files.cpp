@@ -170,6 +170,19 @@ void Win32Files::LineInputInto(Handle handle, std::string& line) {
   file.ahead.ReadLine(line);
 }
 
+// The lines straight from the read-ahead, most where they lie: without it
+// each line took a look-up of the file and a copy (see the measure in
+// README's Windows speed table).
+void Win32Files::LineInputEach(Handle handle, const std::function<void(std::string_view line)>& eachLine) {
+  OpenFile& file = Find(handle);
+  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  file.ahead.EachLine(
+      [&] {
+        if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
+      },
+      eachLine);
+}
+
 void Win32Files::Close(Handle handle) {
   const auto it = open_.find(handle);
   if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
