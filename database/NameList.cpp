@@ -114,6 +114,15 @@ void GrowingArray<T>::Grow(std::size_t n) {
   capacity_ = capacity;
 }
 
+template <typename T>
+void GrowingArray<T>::Reserve(std::size_t n) {
+  if (capacity_ - size_ >= n || n > SIZE_MAX / sizeof(T) - size_) return;
+  void* grown = std::realloc(data_, (size_ + n) * sizeof(T));
+  if (grown == nullptr) return;
+  data_ = static_cast<T*>(grown);
+  capacity_ = size_ + n;
+}
+
 template class GrowingArray<std::uint8_t>;
 template class GrowingArray<char16_t>;
 template class GrowingArray<std::uint32_t>;
@@ -169,6 +178,14 @@ void NameList::AppendAnsi(std::string_view name) {
   }
   std::copy_n(bytes, name.size(), narrow_.Extend(name.size()));
   EndName(used + name.size());
+}
+
+// A name is at most the bytes of its line, and every line but the last
+// ends in "=" (or more) and CR LF.
+void NameList::ReserveForFile(std::size_t bytes) {
+  if (wide_) return;
+  narrow_.Reserve(bytes);
+  ends_.Reserve(bytes / 3 + 1);
 }
 
 void NameList::Clear() {

@@ -48,6 +48,8 @@ class GrowingArray {
     return at;
   }
   void push_back(T value) { *Extend(1) = value; }
+  // Room for n more values, when there is memory for it; nothing otherwise.
+  void Reserve(std::size_t n);
 
  private:
   void Grow(std::size_t n);
@@ -73,6 +75,10 @@ class NameList {
   // it: the same name Append(AnsiToText(name)) adds.
   void AppendAnsi(std::string_view name);
   void Clear();
+  // Room for the names of a working file of the given length, so that
+  // reading it never moves the store; when there is memory for it. Pages
+  // of the room that no name reaches are never touched.
+  void ReserveForFile(std::size_t bytes);
 
   // The first name, in list order, that begins with text, case ignored.
   std::optional<std::size_t> Find(std::u16string_view text) const;
