@@ -154,7 +154,8 @@ int ListBox::ListCount() const { return static_cast<int>(SendMessageW(impl().hwn
 std::u16string ListBox::List(int index) const {
   // LB_GETTEXTLEN answers LB_ERR for an index out of range, which saves
   // asking LB_GETCOUNT first: the copy reads every entry through here, and
-  // each message costs about 1 us under Wine (73 to 48 ms for 32,767).
+  // each message costs about 1 us under Wine (reading 32,767 entries: 77
+  // against 61 ms, medians of 9 on a loaded machine).
   const auto length = index < 0 ? LB_ERR : SendMessageW(impl().hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) throw errors::Raise(errors::kInvalidPropertyArrayIndex);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

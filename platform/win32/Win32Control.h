@@ -66,9 +66,9 @@ void Attach(Control::Impl& impl);
 // change of its contents would be anyway. A control with a scroll bar
 // otherwise redraws the bar at once at every step of the change: under Wine
 // 5 to 8 ms each time, several times for one WM_SETTEXT on a multi-line edit
-// (36 ms there, 0.8 ms held back) and once for each LB_ADDSTRING on a list
-// box. WM_SETREDRAW alone halves it; the control is taken out of drawing as
-// WM_SETREDRAW does, by its WS_VISIBLE style, which no message toggles back.
+// (36 ms in a test window, 0.8 ms held back). WM_SETREDRAW alone halves it;
+// the control is taken out of drawing as WM_SETREDRAW does, by its
+// WS_VISIBLE style, which no message of the change toggles back.
 template <typename Change>
 void ChangeUndrawn(::HWND hwnd, Change&& change) {
   const bool shown = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;

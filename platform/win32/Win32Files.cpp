@@ -170,9 +170,10 @@ void Win32Files::LineInputInto(Handle handle, std::string& line) {
   file.ahead.ReadLine(line);
 }
 
-// The lines straight from the read-ahead, most where they lie: without it
-// each line took a look-up of the file and a copy (see the measure in
-// README's Windows speed table).
+// The lines straight from the read-ahead, most where they lie, rather than
+// a look-up of the file and a copy for each line: the table's names in 37
+// against 42 ms under Wine (medians of 9 on a loaded machine; the fastest
+// runs equal), kept because the Qt files read the same way.
 void Win32Files::LineInputEach(Handle handle, const std::function<void(std::string_view line)>& eachLine) {
   OpenFile& file = Find(handle);
   if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
