@@ -53,6 +53,8 @@ class GrowingArray {
     return data_ + size_;
   }
   void push_back(T value) { *Extend(1) = value; }
+  // Room for n more values, when there is memory for it; nothing otherwise.
+  void TryReserve(std::size_t n);
 
  private:
   void Grow(std::size_t n);
@@ -82,6 +84,10 @@ class NameList {
   // names before it have been added.
   void AppendNamesOfLines(std::string_view lines);
   void Clear();
+  // Room for the names of a working file of the given length, so that
+  // reading it never moves the store; when there is memory for it. Pages
+  // of the room that no name reaches are never touched.
+  void ReserveForFile(std::size_t bytes);
 
   // The first name, in list order, that begins with text, case ignored.
   std::optional<std::size_t> Find(std::u16string_view text) const;

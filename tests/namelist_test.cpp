@@ -43,6 +43,23 @@ TEST(NameList, KeepsNamesInOrderWithRepeats) {
   EXPECT_EQ(list.Find(u""), std::nullopt);
 }
 
+// Room reserved for a file, none, too little or plenty, after a first name:
+// the names read back the same, and the store still widens.
+TEST(NameList, RoomReservedForAFileChangesNoName) {
+  for (const std::size_t bytes : {std::size_t{0}, std::size_t{5}, std::size_t{100000}}) {
+    NameList list;
+    list.AppendAnsi("FIRST");
+    list.ReserveForFile(bytes);
+    for (int i = 0; i < 3000; ++i) list.AppendAnsi("N" + std::to_string(i));
+    list.Append(u"计数");
+    ASSERT_EQ(list.Size(), 3002u) << bytes;
+    EXPECT_EQ(list.Text(0), u"FIRST") << bytes;
+    EXPECT_EQ(list.Text(3000), u"N2999") << bytes;
+    EXPECT_EQ(list.Text(3001), u"计数") << bytes;
+    EXPECT_EQ(list.Find(u"n29"), std::optional<std::size_t>(30)) << bytes;
+  }
+}
+
 // Every byte of the code page, alone and inside a name, before and after the
 // store widens: the same names as the text the file reader makes.
 TEST(NameList, AppendAnsiAddsTheNameTheCodePageGives) {

@@ -151,6 +151,10 @@ TEST_F(Win32Form1, ADoubleClickedNameIsCopiedAsAPublicDeclaration) {
   DoubleClickItem(*form_->LV1.SelectedItem());
   ASSERT_EQ(form_->List2.ListCount(), 1);
   EXPECT_EQ(form_->List2.List(0), u"WM_USER");
+  // The pick list and the definition box held their drawing back for the
+  // change; once idle both are shown again.
+  EXPECT_TRUE(IsWindowVisible(form_->List2.impl().hwnd));
+  EXPECT_TRUE(IsWindowVisible(form_->Text2.impl().hwnd));
   Click(form_->Option2);
   EXPECT_TRUE(form_->Option2.Value());
   EXPECT_FALSE(form_->Option1.Value());

@@ -63,6 +63,14 @@ TEST_F(Win32FilesTest, WritesAndReadsLinesThatEndAtCrLfOnly) {
   EXPECT_EQ(RaisedNumber([&] { files_.Put(in, Bytes("x")); }), 54);
   files_.Close(in);
   EXPECT_EQ(RaisedNumber([&] { files_.Close(in); }), 52);
+
+  // Reading every line at once gives the same lines.
+  in = files_.OpenForInput(path);
+  std::vector<std::string> each;
+  files_.LineInputEach(in, [&](std::string_view line) { each.emplace_back(line); });
+  EXPECT_EQ(each, lines);
+  EXPECT_TRUE(files_.Eof(in));
+  files_.Close(in);
 }
 
 TEST_F(Win32FilesTest, BinaryCreatesAMissingFileAndRefusesToReadPastItsEnd) {
@@ -81,6 +89,7 @@ TEST_F(Win32FilesTest, BinaryCreatesAMissingFileAndRefusesToReadPastItsEnd) {
   EXPECT_EQ(RaisedNumber([&] { files_.Get(file, three); }), 62);
   EXPECT_EQ(files_.Lof(file), 4);
   EXPECT_EQ(RaisedNumber([&] { files_.LineInput(file); }), 54);
+  EXPECT_EQ(RaisedNumber([&] { files_.LineInputEach(file, [](std::string_view) {}); }), 54);
   files_.Close(file);
 
   EXPECT_TRUE(files_.DeleteFileA(path));

@@ -1,5 +1,8 @@
 // The start-up exactly as window/main.cpp does it, ended once the window
-// and all its controls have painted.
+// and all its controls have painted: the process ends there as the
+// baselines' do, with its window still up. Destroying the window first
+// cost 2 s under Xvfb: Wine waits that long for a window manager to
+// withdraw a top-level window, and there is none (23 ms with openbox).
 #include "platform/Application.h"
 #include "window/Form1.h"
 #include "window/SystemEnvironment.h"
@@ -11,5 +14,5 @@ int main(int argc, char** argv) {
   if (!form1.Form_Load()) return 1;
   RedrawWindow(qorvane::platform::win32::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
                RDW_UPDATENOW | RDW_ALLCHILDREN);
-  return 0;
+  ExitProcess(0);
 }

@@ -55,11 +55,8 @@ int main(int argc, char** argv) {
 
   // "复制" with 32,767 entries and the real clipboard.
   form.Text1.SetText(u"WM_USER");
-  // Filled with drawing off: the list box redraws its scroll bar at every
-  // entry otherwise, which under Wine takes minutes for 32,767 of them.
-  SendMessageW(form.List2.impl().hwnd, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < qorvane::Form1::kMaxPickListEntries; ++i) form.List2.AddItem(u"WM_USER");
-  SendMessageW(form.List2.impl().hwnd, WM_SETREDRAW, TRUE, 0);
+  Pump();
   const double copy = MedianMs(std::max(3, repetitions / 4),
                                [&] { SendMessageW(form.Command1.impl().hwnd, BM_CLICK, 0, 0); });
 

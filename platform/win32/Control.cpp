@@ -42,6 +42,24 @@ int FontHeight(double points, int dpi) { return -static_cast<int>(std::lround(po
 void Attach(Control::Impl& impl) { SetWindowLongPtrW(impl.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl)); }
 
 namespace {
+// Posted to the container of a control whose drawing DrawWhenIdle holds
+// back; lParam is the control.
+constexpr ::UINT kDrawAgain = WM_APP + 0x51;
+
+void DrawAgain(::HWND hwnd) {
+  SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) | WS_VISIBLE);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+}  // namespace
+
+void DrawWhenIdle(::HWND hwnd) {
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  if ((style & WS_VISIBLE) == 0) return;  // held back already
+  SetWindowLongW(hwnd, GWL_STYLE, style & ~WS_VISIBLE);
+  if (!PostMessageW(GetParent(hwnd), kDrawAgain, 0, reinterpret_cast<::LPARAM>(hwnd))) DrawAgain(hwnd);
+}
+
+namespace {
 Control::Impl* ImplOf(::HWND child) {
   if (child == nullptr) return nullptr;
   return reinterpret_cast<Control::Impl*>(GetWindowLongPtrW(child, GWLP_USERDATA));
@@ -49,6 +67,11 @@ Control::Impl* ImplOf(::HWND child) {
 }  // namespace
 
 bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result) {
+  if (msg == kDrawAgain) {
+    if (const auto control = reinterpret_cast<::HWND>(lParam); IsWindow(control)) DrawAgain(control);
+    result = 0;
+    return true;
+  }
   if (msg == WM_COMMAND && lParam != 0) {
     if (Control::Impl* impl = ImplOf(reinterpret_cast<::HWND>(lParam)); impl != nullptr && impl->command) {
       impl->command(HIWORD(wParam));

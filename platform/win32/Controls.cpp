@@ -63,7 +63,14 @@ void TextBox::SetText(std::u16string_view text) {
   // The edit control reports a change of its text by code for one line but
   // not for several: the box raises Change itself, once, either way.
   impl().quiet = true;
-  SetWindowTextW(impl().hwnd, ToWide(text).c_str());
+  const std::wstring wide = ToWide(text);
+  // A box with a scroll bar takes 36 ms for it under Wine drawn as it goes,
+  // 0.8 ms held back (win32::ChangeUndrawn); one without takes 0.3 ms.
+  if (style_.verticalScrollBar) {
+    win32::ChangeUndrawn(impl().hwnd, [&] { SetWindowTextW(impl().hwnd, wide.c_str()); });
+  } else {
+    SetWindowTextW(impl().hwnd, wide.c_str());
+  }
   impl().quiet = false;
   if (Change) Change();
 }
@@ -127,7 +134,11 @@ ListBox::ListBox(Container& container, std::u16string name)
 ListBox::~ListBox() = default;
 
 void ListBox::AddItem(std::u16string_view text) {
-  const LRESULT added = SendMessageW(impl().hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+  const std::wstring wide = ToWide(text);
+  // Drawn once the program is idle: the list box redraws its scroll bar at
+  // every entry otherwise (win32::DrawWhenIdle).
+  win32::DrawWhenIdle(impl().hwnd);
+  const LRESULT added = SendMessageW(impl().hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   if (added == LB_ERR || added == LB_ERRSPACE) throw errors::Raise(errors::kOutOfMemory);
 }
 
@@ -141,8 +152,12 @@ void ListBox::Clear() { SendMessageW(impl().hwnd, LB_RESETCONTENT, 0, 0); }
 int ListBox::ListCount() const { return static_cast<int>(SendMessageW(impl().hwnd, LB_GETCOUNT, 0, 0)); }
 
 std::u16string ListBox::List(int index) const {
-  if (index < 0 || index >= ListCount()) throw errors::Raise(errors::kInvalidPropertyArrayIndex);
-  const auto length = SendMessageW(impl().hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  // LB_GETTEXTLEN answers LB_ERR for an index out of range, which saves
+  // asking LB_GETCOUNT first: the copy reads every entry through here, and
+  // each message costs about 1 us under Wine (reading 32,767 entries: 77
+  // against 61 ms, medians of 9 on a loaded machine).
+  const auto length = index < 0 ? LB_ERR : SendMessageW(impl().hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) throw errors::Raise(errors::kInvalidPropertyArrayIndex);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   SendMessageW(impl().hwnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));

@@ -15,6 +15,9 @@ class ListView::Model {
   explicit Model(const database::NameList& names) : names(names) {}
   const database::NameList& names;
   std::wstring row;  // the text handed to the view last; it copies it at once
+  // The row last reported selected (LVN_ITEMCHANGED), -1 for none: where
+  // SelectedItem looks first.
+  int lastSelected = -1;
   std::vector<int> columnTwips;
 };
 
@@ -51,6 +54,7 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
       case LVN_ITEMCHANGED: {
         const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
         const bool selected = (change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0;
+        if (selected && change.iItem >= 0) model_->lastSelected = change.iItem;
         if (selected && change.iItem >= 0 && !impl().quiet && ItemClick) ItemClick(change.iItem);
         return 0;
       }
@@ -138,6 +142,15 @@ void ListView::EnsureVisible(int index) {
 }
 
 std::optional<int> ListView::SelectedItem() const {
+  // With one row selectable, the row last reported selected is the selected
+  // one if it still is; asking the view costs O(log n) then. Its search for
+  // the selected row goes through the rows one by one: under Wine 1.7 ms
+  // for a row near the end of the table, most of a keystroke.
+  const int last = model_->lastSelected;
+  if (last >= 0 && last < ListView_GetItemCount(impl().hwnd) &&
+      ListView_GetItemState(impl().hwnd, last, LVIS_SELECTED) != 0) {
+    return last;
+  }
   const int index = ListView_GetNextItem(impl().hwnd, -1, LVNI_SELECTED);
   if (index < 0) return std::nullopt;
   return index;

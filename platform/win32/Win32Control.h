@@ -61,9 +61,46 @@ int FontHeight(double points, int dpi);
                  DWORD exStyle = 0);
 void Attach(Control::Impl& impl);
 
+// Runs change on a control with its drawing held back, then has the whole
+// control, frame and scroll bar included, painted at the next paint, as a
+// change of its contents would be anyway. A control with a scroll bar
+// otherwise redraws the bar at once at every step of the change: under Wine
+// 5 to 8 ms each time, several times for one WM_SETTEXT on a multi-line edit
+// (36 ms in a test window, 0.8 ms held back). WM_SETREDRAW alone halves it;
+// the control is taken out of drawing as WM_SETREDRAW does, by its
+// WS_VISIBLE style, which no message of the change toggles back.
+template <typename Change>
+void ChangeUndrawn(::HWND hwnd, Change&& change) {
+  const bool shown = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (!shown) {
+    change();
+    return;
+  }
+  struct Restore {
+    ::HWND hwnd;
+    ~Restore() {
+      // The change may have set other style bits (WS_VSCROLL): only
+      // WS_VISIBLE comes back.
+      SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) | WS_VISIBLE);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+  } restore{hwnd};
+  SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) & ~WS_VISIBLE);
+  change();
+}
+
+// Holds back the drawing of a shown control until the program is back in
+// its message loop, where the control is drawn whole; for a run of changes
+// each of which would redraw it. A list box redraws its scroll bar at every
+// LB_ADDSTRING: under Wine 12 ms each while shown, 0.55 ms each through
+// ChangeUndrawn, 0.035 ms each held back (32,767 entries: 6.5 min, 18 s,
+// 1.2 s). The control is out of drawing as with ChangeUndrawn meanwhile;
+// its container, which gets the message that ends it, draws it again.
+void DrawWhenIdle(::HWND hwnd);
+
 // The window procedure of every container window (forms and frames): routes
-// WM_COMMAND, WM_NOTIFY and WM_VKEYTOITEM to the control they come from. False when the
-// message is none of those.
+// WM_COMMAND, WM_NOTIFY and WM_VKEYTOITEM to the control they come from, and
+// ends DrawWhenIdle. False when the message is none of those.
 bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result);
 // The window class of frames' inner surfaces.
 const wchar_t* FrameAreaClass();

@@ -170,6 +170,30 @@ void Win32Files::LineInputInto(Handle handle, std::string& line) {
   file.ahead.ReadLine(line);
 }
 
+// The lines straight from the read-ahead, most where they lie, rather than
+// a look-up of the file and a copy for each line: the table's names in 37
+// against 42 ms under Wine (medians of 9 on a loaded machine; the fastest
+// runs equal), kept because the Qt files read the same way.
+void Win32Files::LineInputEach(Handle handle, const std::function<void(std::string_view line)>& eachLine) {
+  OpenFile& file = Find(handle);
+  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  file.ahead.EachLine(
+      [&] {
+        if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
+      },
+      eachLine);
+}
+
+// Whole runs of lines as the read-ahead holds them, for the name list's
+// cut of 16 bytes at a time, as on the Qt files. A plan of faults counts
+// line reads: then a line at a time.
+void Win32Files::LineInputRuns(Handle handle, const std::function<void(std::string_view lines)>& eachRun) {
+  if (faults_ != nullptr) return Files::LineInputRuns(handle, eachRun);
+  OpenFile& file = Find(handle);
+  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  file.ahead.EachRun(eachRun);
+}
+
 void Win32Files::Close(Handle handle) {
   const auto it = open_.find(handle);
   if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);

@@ -38,6 +38,8 @@ class Win32Files final : public runtime::Files {
   bool Eof(Handle file) override;
   std::string LineInput(Handle file) override;
   void LineInputInto(Handle file, std::string& line) override;
+  void LineInputEach(Handle file, const std::function<void(std::string_view line)>& eachLine) override;
+  void LineInputRuns(Handle file, const std::function<void(std::string_view lines)>& eachRun) override;
   void Close(Handle file) override;
   bool DeleteFileA(std::u16string_view path) override;
 
