@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,16 @@ int TwipsPerPixel(const testing::WindowDriver& ui) {
   const double twips = ui.TwipsPerPixel();
   if (twips != std::floor(twips)) throw std::logic_error("twips per pixel not whole: " + std::to_string(twips));
   return static_cast<int>(twips);
+}
+
+// The screen the tests run on: 15 twips a pixel (96 pixels to the inch)
+// unless QORVANE_TWIPS_PER_PIXEL says otherwise, as tests/win32_dpi_test.sh
+// does for the screens it sets up.
+TEST(DesignLayout, TwipsPerPixelAreTheScreens) {
+  WindowHarness harness;
+  harness.Create();
+  const char* wanted = std::getenv("QORVANE_TWIPS_PER_PIXEL");
+  EXPECT_EQ(testing::MakeWindowDriver()->TwipsPerPixel(), wanted != nullptr ? std::stod(wanted) : 15.0);
 }
 
 TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
