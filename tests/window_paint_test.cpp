@@ -1,14 +1,18 @@
 // What the Qt backend paints of Form1: the splitter's marker while it is
-// dragged, and the frames' captions under a large desktop font.
+// dragged, the frames' captions under a large desktop font, and how the
+// definition box wraps a word too long for a line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTextOption>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
@@ -64,6 +68,24 @@ TEST_F(Marker, RightButtonDrawsNone) {
   EXPECT_FALSE(BarShowsMarker());
   QTest::mouseRelease(bar, Qt::RightButton, {}, InBar(start));
   EXPECT_FALSE(BarShowsMarker());
+}
+
+// A word of more than 4096 characters is broken anywhere, which lays it out
+// in time; a short definition shown after it wraps at word boundaries again.
+TEST(DefinitionWrap, ALongWordAnywhereAndShortOnesAtWordsAgain) {
+  const std::string table = "HUGE=" + std::string(5000, '9') + "\r\nZ_LAST=3\r\n";
+  WindowHarness harness(std::vector<std::uint8_t>(table.begin(), table.end()));
+  Form1& form = harness.Load();
+  auto* box = testing::FormWidget<QPlainTextEdit>("Text2");
+  ASSERT_NE(box, nullptr);
+  form.Text1.SetText(u"hu");
+  QApplication::processEvents();
+  ASSERT_EQ(form.Text2.Text().size(), 5007u);
+  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAnywhere);
+  form.Text1.SetText(u"z");
+  QApplication::processEvents();
+  EXPECT_EQ(form.Text2.Text(), u"Z_LAST = &H3");
+  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // A large desktop font (16 pt): each frame's caption stands whole above the

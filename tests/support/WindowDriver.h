@@ -59,6 +59,9 @@ class WindowDriver {
   virtual void PressKey(std::string_view control, Key key) = 0;
   // The text a text box shows.
   virtual std::u16string Text(std::string_view control) const = 0;
+  // Whether a text box's text ends at a NUL put in it (Windows' edit
+  // control: its text is a window text) rather than holding it.
+  virtual bool TextEndsAtNul() const = 0;
   // Whether the list's current row is inside its visible area.
   virtual bool CurrentItemVisible(std::string_view list) const = 0;
 

@@ -115,6 +115,8 @@ class QtWindowDriver final : public WindowDriver {
            view->viewport()->rect().intersects(view->visualRect(view->currentIndex()));
   }
 
+  bool TextEndsAtNul() const override { return false; }
+
   double TwipsPerPixel() const override { return platform::kTwipsPerPixel; }
 
   PixelRect Geometry(std::string_view control) const override {

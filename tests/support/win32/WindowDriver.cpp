@@ -182,6 +182,8 @@ class Win32WindowDriver final : public WindowDriver {
     return IntersectRect(&both, &item, &client) != 0;
   }
 
+  bool TextEndsAtNul() const override { return true; }
+
   double TwipsPerPixel() const override { return platform::win32::TwipsPerPixel(platform::win32::ScreenDpi()); }
 
   PixelRect Geometry(std::string_view control) const override {
