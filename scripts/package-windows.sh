@@ -3,12 +3,13 @@
 # under Wine:
 #   Qorvane-<version>-win64.zip        qorvane.exe, LICENSE.txt, README.txt
 #   Qorvane-<version>-win64-setup.exe  the installer (NSIS)
+#   Qorvane-<version>-win32.zip        the same for 32-bit Windows (i686)
 # The check installs silently, starts the installed program and waits for its
 # window, closes it, uninstalls, and fails if any file, the shortcut or the
 # uninstall entry is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh windows run
+scripts/setup.sh windows windows-i686 run
 [[ -f build-win64/build.ninja ]] || cmake --preset win64
 cmake --build build-win64 --target qorvane
 
@@ -21,20 +22,41 @@ x86_64-w64-mingw32-strip -o "$stage/qorvane.exe" build-win64/window/qorvane.exe
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed 's/$/\r/' pkg/windows/README.txt >"$stage/README.txt"
 
-size=$(stat -c %s "$stage/qorvane.exe")
-echo "qorvane.exe: $size bytes"
-((size <= 6 * 1000 * 1000)) || { echo "package-windows.sh: qorvane.exe is over 6 MB" >&2; exit 1; }
-# Nothing but Windows' own DLLs.
-dlls=$(x86_64-w64-mingw32-objdump -p "$stage/qorvane.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
-for dll in $dlls; do
-  case $dll in
-    KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|SHELL32.DLL|MSVCRT.DLL|ADVAPI32.DLL) ;;
-    *) echo "package-windows.sh: qorvane.exe needs $dll" >&2; exit 1 ;;
-  esac
-done
+# check_exe EXE OBJDUMP MACHINE: at most 6 MB, built for the machine, and
+# needing nothing but Windows' own DLLs.
+check_exe() {
+  local exe=$1 objdump=$2 machine=$3 size dlls dll
+  size=$(stat -c %s "$exe")
+  echo "$exe: $size bytes"
+  ((size <= 6 * 1000 * 1000)) || { echo "package-windows.sh: $exe is over 6 MB" >&2; exit 1; }
+  "$objdump" -f "$exe" | grep -q "architecture: $machine," ||
+    { echo "package-windows.sh: $exe is not built for $machine" >&2; exit 1; }
+  dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
+  for dll in $dlls; do
+    case $dll in
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|SHELL32.DLL|MSVCRT.DLL|ADVAPI32.DLL) ;;
+      *) echo "package-windows.sh: $exe needs $dll" >&2; exit 1 ;;
+    esac
+  done
+}
+check_exe "$stage/qorvane.exe" x86_64-w64-mingw32-objdump i386:x86-64
 
 zip="$out/Qorvane-$version-win64.zip"
 (cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe LICENSE.txt README.txt)
+
+# The 32-bit program, in a zip of its own. It is checked as above but not
+# run: that would need a 32-bit Wine (wine32:i386).
+[[ -f build-win32-i686/build.ninja ]] || cmake --preset win32-i686
+cmake --build --preset win32-i686
+stage32=$out/stage-i686
+mkdir -p "$stage32"
+i686-w64-mingw32-strip -o "$stage32/qorvane.exe" build-win32-i686/window/qorvane.exe
+cp "$stage/LICENSE.txt" "$stage/README.txt" "$stage32/"
+check_exe "$stage32/qorvane.exe" i686-w64-mingw32-objdump i386
+zip32="$out/Qorvane-$version-win32.zip"
+(cd "$stage32" && zip -q -X "../$(basename "$zip32")" qorvane.exe LICENSE.txt README.txt)
+unzip -tq "$zip32"
+echo "$zip32"
 setup="$out/Qorvane-$version-win64-setup.exe"
 makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DOUTFILE="$(realpath -m "$setup")" \
   pkg/windows/qorvane.nsi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and nothing when they are all there.
-# Usage: scripts/setup.sh build|run|test|bench|fuzz|regen|windows ...
+# Usage: scripts/setup.sh build|run|test|bench|fuzz|regen|windows|windows-i686 ...
 #
 # apt refuses to start while another apt or dpkg process holds its locks, as
 # the daily update does on a machine that has just booted: the script waits
@@ -15,6 +15,7 @@ declare -A wanted=(
   [bench]="python3 fonts-wqy-microhei"
   [fuzz]="clang libclang-rt-14-dev"
   [regen]="mingw-w64-common gcc-mingw-w64-i686"
+  [windows-i686]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev"
   [windows]="cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth fonts-wqy-microhei nsis zip unzip python3 xdotool imagemagick"
 )
 

@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh windows
 [[ -f build-win64/build.ninja ]] || cmake --preset win64
 cmake --build --preset win64
+# The display is large enough for the layout tests' windows (up to 2000 x
+# 1200 pixels inside): Windows keeps a window within the screen.
 # One display and one Wine server for the whole run: each test then starts
 # in a fraction of a second instead of booting its own.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 2560x1600x24" bash -c '
   export WINEPREFIX=$PWD/build-win64/wineprefix
   wineserver -p
   status=0

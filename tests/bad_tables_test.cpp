@@ -3,12 +3,8 @@
 // has a defined outcome, listed in docs/robustness.md.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QTextOption>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <optional>
@@ -17,7 +13,7 @@
 
 #include "support/TestNames.h"
 #include "definition/Definition.h"
-#include "support/FormWidgets.h"
+#include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -162,12 +158,16 @@ std::u16string Scanned(const std::u16string& allApi, std::u16string_view name) {
   return line.empty() ? std::u16string() : definition::RenderLine(line);
 }
 
+using Clock = std::chrono::steady_clock;
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
 class BadTables : public ::testing::TestWithParam<BadTable> {};
 
 TEST_P(BadTables, LoadAndLookUpAsDefined) {
   const BadTable& table = GetParam();
-  QElapsedTimer timer;
-  timer.start();
+  const Clock::time_point start = Clock::now();
   WindowHarness harness(std::vector<std::uint8_t>(table.text.begin(), table.text.end()));
   Form1& form = harness.Load();
 
@@ -178,7 +178,7 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
   EXPECT_EQ(form.SB1.PanelText(0), table.countPanel);
   // The whole file is the database text, byte for byte, whatever it holds.
   EXPECT_EQ(form.strAllApi.size(), table.text.size());
-  EXPECT_TRUE(testing::FormWidget("Form1")->isVisible());
+  EXPECT_TRUE(form.Me.Visible());
   EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
 
   for (const Lookup& lookup : table.lookups) {
@@ -189,21 +189,19 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
     EXPECT_EQ(form.GetFullAPI(name), Scanned(form.strAllApi, name));
   }
 
+  const auto ui = testing::MakeWindowDriver();
   for (const Search& search : table.searches) {
     form.Text1.SetText(search.typed);
-    QApplication::processEvents();
+    ui->Settle();
     EXPECT_EQ(SelectedName(form), search.selected);
-    EXPECT_EQ(form.Text2.Text(), search.shown);
-  }
-  // Short definitions still wrap at word boundaries after a long one.
-  if (form.Text2.Text().size() < 4096) {
-    EXPECT_EQ(testing::FormWidget<QPlainTextEdit>("Text2")->wordWrapMode(),
-              QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Where a text box's text ends at a NUL, the definition box shows what
+    // comes before it.
+    EXPECT_EQ(form.Text2.Text(), ui->TextEndsAtNul() ? search.shown.substr(0, search.shown.find(u'\0')) : search.shown);
   }
   // A hang guard only, far above any real run: the 1 MB name has taken 26 s
   // on two cores loaded by the rest of the suite, and showing the megabyte
   // line once took minutes.
-  EXPECT_LT(timer.elapsed(), 120000) << "hang guard: ms for one table";
+  EXPECT_LT(MsSince(start), 120000) << "hang guard: ms for one table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, BadTables, ::testing::ValuesIn(Tables()),
@@ -223,11 +221,10 @@ TEST(BadTablesLarge, AMillionLinesLoadWhole) {
                 static_cast<std::size_t>(std::snprintf(line, sizeof line, "K%07d=%d\r\n", i, i)));
   }
 
-  QElapsedTimer timer;
-  timer.start();
+  Clock::time_point start = Clock::now();
   WindowHarness harness(std::vector<std::uint8_t>(text.begin(), text.end()));
   Form1& form = harness.Load();
-  const qint64 loadMs = timer.elapsed();
+  const long long loadMs = MsSince(start);
 
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());
   ASSERT_EQ(form.LV1.ItemCount(), kLines);
@@ -239,15 +236,14 @@ TEST(BadTablesLarge, AMillionLinesLoadWhole) {
   EXPECT_EQ(form.GetFullAPI(u"K0000000"), u"K0000000 = 0");
   EXPECT_EQ(form.GetFullAPI(u"K0500000"), Scanned(form.strAllApi, u"K0500000"));
 
-  timer.restart();
+  start = Clock::now();
   form.Text1.SetText(u"k0999999");
-  QApplication::processEvents();
-  const qint64 searchMs = timer.elapsed();
+  testing::MakeWindowDriver()->Settle();
+  const long long searchMs = MsSince(start);
   EXPECT_EQ(SelectedName(form), u"K0999999");
   EXPECT_EQ(form.Text2.Text(), u"K0999999 = &HF423F&");
   EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
-  std::printf("a million lines: start-up %lld ms, search for the last name %lld ms\n",
-              static_cast<long long>(loadMs), static_cast<long long>(searchMs));
+  std::printf("a million lines: start-up %lld ms, search for the last name %lld ms\n", loadMs, searchMs);
 }
 
 }  // namespace

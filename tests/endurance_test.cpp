@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FormWidgets.h"
 #include "support/RealServicesHarness.h"
 
 namespace qorvane {
@@ -65,9 +66,9 @@ class Endurance : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    window = harness.Window();
-    search = harness.Widget<QLineEdit>("Text1");
-    list = harness.Widget<QAbstractItemView>("LV1");
+    window = testing::FormWidget("Form1");
+    search = testing::FormWidget<QLineEdit>("Text1");
+    list = testing::FormWidget<QAbstractItemView>("LV1");
     ASSERT_NE(window, nullptr);
     ASSERT_NE(search, nullptr);
     ASSERT_NE(list, nullptr);
@@ -122,7 +123,7 @@ class Endurance : public ::testing::Test {
   // Fills the pick list to its limit by double-clicks on the name list,
   // then copies it with the button.
   void FillAndCopy() {
-    QTest::mouseClick(harness.Widget<QAbstractButton>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(testing::FormWidget<QAbstractButton>("Command2"), Qt::LeftButton);
     ASSERT_EQ(form->List2.ListCount(), 0);
     for (int i = 0; form->List2.ListCount() < Form1::kMaxPickListEntries; ++i) {
       form->LV1.SetSelectedItem(
@@ -135,7 +136,7 @@ class Endurance : public ::testing::Test {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     ASSERT_EQ(form->List2.ListCount(), Form1::kMaxPickListEntries);
 
-    QTest::mouseClick(harness.Widget<QAbstractButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(testing::FormWidget<QAbstractButton>("Command1"), Qt::LeftButton);
     const QString copied = QGuiApplication::clipboard()->text();
     ASSERT_EQ(copied.count(QStringLiteral("\r\n")), Form1::kMaxPickListEntries);
     ASSERT_TRUE(copied.endsWith(QStringLiteral("\r\n")));

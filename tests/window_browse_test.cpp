@@ -75,6 +75,28 @@ TEST_F(Browsing, ARightClickOnANameActsAsALeftClick) {
   EXPECT_EQ(form->List2.ListCount(), 0) << "a right click adds nothing";
 }
 
+// A click on the name already selected raises the click as well: after the
+// search box was edited, it puts the whole name back, with either button.
+TEST_F(Browsing, ClickingTheSelectedNameAfterEditingTheBoxPutsItBack) {
+  for (const bool right : {false, true}) {
+    for (const char16_t* typed : {u"wm_u", u"zzz"}) {
+      SCOPED_TRACE(::testing::Message() << (right ? "right" : "left") << " button after "
+                                        << (typed[0] == u'w' ? "a name's start" : "no name"));
+      ClickRow(Row(u"WM_USER"));
+      ui->EraseAll("Text1");
+      Type(typed);
+      ASSERT_EQ(Selected(), u"WM_USER");
+      if (right) {
+        ui->RightClickItem("LV1", Row(u"WM_USER"));
+      } else {
+        ClickRow(Row(u"WM_USER"));
+      }
+      EXPECT_EQ(ui->Text("Text1"), u"WM_USER");
+      EXPECT_EQ(form->Text2.Text(), u"WM_USER = &H400");
+    }
+  }
+}
+
 TEST_F(Browsing, EmptyingTheBoxOrTypingNoNameChangesNothing) {
   Type(u"wm_u");
   ASSERT_EQ(Selected(), u"WM_USER");

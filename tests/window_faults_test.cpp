@@ -1,20 +1,20 @@
-// Start-up and the declaration copy on the real services, with one injected
-// fault per row: the error boxes, what the window holds afterwards and
-// whether the working file outlives start-up. Then writes that fail on a
-// real disk, or over an old file or a link.
+// Start-up and the declaration copy on the backend's real services, with one
+// injected fault per row: the error boxes, what the window holds afterwards
+// and whether the working file outlives start-up. Then writes that fail over
+// an old file, and on Linux a full disk and a link.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/mount.h>
 
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QFileInfo>
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+#endif
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +110,7 @@ struct Table {
 const Table& TheTable() {
   static const Table table = [] {
     Table t;
-    t.bytes = testing::EmbeddedTableText();
+    t.bytes = RealServicesHarness().TableText();
     t.text = database::AnsiToText(t.bytes);
     for (std::size_t at = 0; at < t.bytes.size();) {
       std::size_t end = t.bytes.find("\r\n", at);
@@ -151,7 +151,7 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
       harness.faults.FailCall(*row.fault, row.nth == kMiddleLine ? middleLine : row.nth);
     }
   }
-  QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+  harness.SetClipboardText(u"before the copy");
 
   Form1& form = harness.Load();
 
@@ -218,16 +218,16 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
     }
     copied += u"\r\n";
   }
-  const QString clipboard = QGuiApplication::clipboard()->text();
+  const std::u16string clipboard = harness.ClipboardText();
   switch (row.clipboard) {
     case Clip::Copied:
-      EXPECT_EQ(clipboard.toStdU16String(), copied);
+      EXPECT_TRUE(clipboard == copied);
       break;
     case Clip::Unchanged:
-      EXPECT_EQ(clipboard, QStringLiteral("before the copy"));
+      EXPECT_TRUE(clipboard == u"before the copy");
       break;
     case Clip::Emptied:
-      EXPECT_TRUE(clipboard.isEmpty()) << clipboard.toStdString();
+      EXPECT_TRUE(clipboard.empty()) << database::TextToAnsi(clipboard);
       break;
   }
   EXPECT_EQ(form.List2.ListCount(), 3) << "the copy keeps the pick list";
@@ -235,19 +235,18 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
   EXPECT_TRUE(form.Me.Visible());
   EXPECT_EQ(form.Me.Caption(), u"Qorvane v1.0");
 
-  const QString workFile = row.atDriveRoot ? harness.DriveWorkFile() : harness.TemplatesWorkFile();
-  EXPECT_EQ(form.strTmpFile, row.atDriveRoot
-                                 ? u"\\API_235.tmp"
-                                 : harness.TemplatesFolder().toStdU16String() + u"\\API_235.tmp");
+  const std::filesystem::path workFile = row.atDriveRoot ? harness.DriveWorkFile() : harness.TemplatesWorkFile();
+  EXPECT_TRUE(form.strTmpFile == (row.atDriveRoot ? u"\\API_235.tmp" : harness.TemplatesFolder() + u"\\API_235.tmp"))
+      << database::TextToAnsi(form.strTmpFile);
   if (row.workFile == WorkFile::LeftWhole) {
-    QFile left(workFile);
-    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "the working file should be left behind";
-    EXPECT_TRUE(left.readAll().toStdString() == table.bytes) << "the file left holds the table";
+    std::ifstream left(workFile, std::ios::binary);
+    ASSERT_TRUE(left) << "the working file should be left behind";
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(left), {}) == table.bytes)
+        << "the file left holds the table";
   } else {
-    EXPECT_FALSE(QFile::exists(workFile)) << "the working file outlives start-up";
+    EXPECT_FALSE(std::filesystem::exists(workFile)) << "the working file outlives start-up";
   }
-  EXPECT_FALSE(
-      QFile::exists(row.atDriveRoot ? harness.TemplatesWorkFile() : harness.DriveWorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(row.atDriveRoot ? harness.TemplatesWorkFile() : harness.DriveWorkFile()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),
@@ -260,13 +259,14 @@ INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),
 constexpr char kStaleFile[] = "STALE_ONE=1\r\nSTALE_TWO=2\r\n";
 
 void PutStaleFile(const RealServicesHarness& harness) {
-  QDir().mkpath(harness.TemplatesFolder());
-  QFile stale(harness.TemplatesWorkFile());
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write(kStaleFile);
-  stale.close();
+  std::filesystem::create_directories(harness.TemplatesFolderOnDisk());
+  {
+    std::ofstream stale(harness.TemplatesWorkFile(), std::ios::binary);
+    ASSERT_TRUE(stale << kStaleFile);
+  }
   // Read-only, as the user who met the fault had it.
-  stale.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  namespace fs = std::filesystem;
+  fs::permissions(harness.TemplatesWorkFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 bool ListsAName(const Form1& form, std::u16string_view name) {
@@ -313,19 +313,22 @@ TEST(FailedWrite, AnOldFileThatCannotBeRemovedOrEmptiedShowsErrorsAndNoStaleData
   EXPECT_TRUE(form.Me.Visible());
 }
 
+#if !defined(_WIN32)
+// On Linux, a real full disk and a link where the working file goes.
+
 // A real full disk: a file system too small for the table under the
 // templates folder. The write is cut short, so the file goes, and the
 // readers fail as with no file; no part of the table reaches the list.
 TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
   RealServicesHarness harness;
-  const QByteArray folder = QFile::encodeName(harness.TemplatesFolder());
-  QDir().mkpath(harness.TemplatesFolder());
-  if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=256k") != 0) {
+  const std::string folder = harness.TemplatesFolderOnDisk().string();
+  std::filesystem::create_directories(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here (needs root): " << std::strerror(errno);
   }
   struct Unmount {
-    QByteArray path;
-    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{folder};
 
   Form1& form = harness.Load();
@@ -335,31 +338,31 @@ TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
   EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kBadIndex);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
-  EXPECT_FALSE(QFile::exists(harness.TemplatesWorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(harness.TemplatesWorkFile()));
 }
 
 // The program's own view of a link: the same as from outside.
 TEST(FailedWrite, ALinkAtThePathIsReplacedAndItsTargetKept) {
   RealServicesHarness harness;
-  QDir().mkpath(harness.TemplatesFolder());
-  const QString notes = harness.TemplatesFolder() + QStringLiteral("/../notes.txt");
+  std::filesystem::create_directories(harness.TemplatesFolderOnDisk());
+  const std::filesystem::path notes = harness.TemplatesFolderOnDisk().parent_path() / "notes.txt";
   {
-    QFile file(notes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("the user's own notes");
+    std::ofstream file(notes, std::ios::binary);
+    ASSERT_TRUE(file << "the user's own notes");
   }
-  ASSERT_TRUE(QFile::link(notes, harness.TemplatesWorkFile()));
+  std::filesystem::create_symlink(notes, harness.TemplatesWorkFile());
 
   Form1& form = harness.Load();
 
-  QFile file(notes);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("the user's own notes"));
+  std::ifstream file(notes, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the user's own notes");
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());
   EXPECT_TRUE(ListedNames(form) == TheTable().names);
-  EXPECT_FALSE(QFileInfo(harness.TemplatesWorkFile()).isSymLink());
-  EXPECT_FALSE(QFile::exists(harness.TemplatesWorkFile()));
+  EXPECT_FALSE(std::filesystem::is_symlink(harness.TemplatesWorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(harness.TemplatesWorkFile()));
 }
+
+#endif
 
 }  // namespace
 }  // namespace qorvane

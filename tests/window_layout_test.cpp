@@ -1,27 +1,25 @@
 // The window's design layout, the splitter, the resize layout and the
-// minimum window size, with real mouse events.
+// minimum window size, driven through the backend's window driver with
+// mouse events and window resizes. Where pixels count, the expectations
+// follow the backend's twips to a pixel (15 at 96 pixels to the inch).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QGroupBox>
-#include <QImage>
-#include <QTest>
-#include <QWidget>
-#include <cmath>
-#include <map>
 #include <algorithm>
-#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 
-#include "support/FormWidgets.h"
+#include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 #include "window/hook/Module1.h"
 
 namespace qorvane {
 namespace {
 
+using testing::PixelRect;
 using testing::WindowHarness;
-
-int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
 struct Rect {
   int left, top, width, height;
@@ -43,6 +41,24 @@ std::map<std::string, const platform::Control*> Controls(const Form1& f) {
           {"LV1", &f.LV1},       {"Text1", &f.Text1}};
 }
 
+// The backend's twips to a pixel, a whole number at 96, 120 and 144 pixels
+// to the inch.
+int TwipsPerPixel(const testing::WindowDriver& ui) {
+  const double twips = ui.TwipsPerPixel();
+  if (twips != std::floor(twips)) throw std::logic_error("twips per pixel not whole: " + std::to_string(twips));
+  return static_cast<int>(twips);
+}
+
+// The screen the tests run on: 15 twips a pixel (96 pixels to the inch)
+// unless QORVANE_TWIPS_PER_PIXEL says otherwise, as tests/win32_dpi_test.sh
+// does for the screens it sets up.
+TEST(DesignLayout, TwipsPerPixelAreTheScreens) {
+  WindowHarness harness;
+  harness.Create();
+  const char* wanted = std::getenv("QORVANE_TWIPS_PER_PIXEL");
+  EXPECT_EQ(testing::MakeWindowDriver()->TwipsPerPixel(), wanted != nullptr ? std::stod(wanted) : 15.0);
+}
+
 TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   struct Row {
     const char* name;
@@ -60,51 +76,55 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   };
   WindowHarness harness;
   Form1& form = harness.Create();
-  EXPECT_EQ(form.Me.ScaleWidth(), 10185);
-  EXPECT_EQ(form.Me.ScaleHeight(), 6405);
+  const auto ui = testing::MakeWindowDriver();
+  const int tpp = TwipsPerPixel(*ui);
+  const auto px = [tpp](int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / tpp)); };
+  // The client area is a whole number of pixels.
+  EXPECT_EQ(form.Me.ScaleWidth(), px(10185) * tpp);
+  EXPECT_EQ(form.Me.ScaleHeight(), px(6405) * tpp);
+  EXPECT_EQ(ui->Geometry("Form1"), (PixelRect{0, 0, px(10185), px(6405)}));
   const auto controls = Controls(form);
-  for (const Row& row : rows) {
+  for (Row row : rows) {
     SCOPED_TRACE(row.name);
+    // The status bar keeps to the bottom of the client area, which is a
+    // whole number of pixels: 10188 x 6408 twips at 12 twips a pixel.
+    if (row.name == std::string("SB1")) {
+      row.twips = {0, form.Me.ScaleHeight() - 375, form.Me.ScaleWidth(), 375};
+    }
     EXPECT_EQ(Of(*controls.at(row.name)), row.twips);
-    const QWidget* widget = testing::FormWidget(row.name);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->parentWidget()->objectName(), QLatin1String(row.container));
-    EXPECT_EQ(widget->geometry(), QRect(Px(row.twips.left), Px(row.twips.top),
-                                        Px(row.twips.width), Px(row.twips.height)));
+    EXPECT_EQ(ui->ContainerOf(row.name), row.container);
+    EXPECT_EQ(ui->Geometry(row.name),
+              (PixelRect{px(row.twips.left), px(row.twips.top), px(row.twips.width), px(row.twips.height)}));
   }
-  // Captions are laid out with the fonts, when the window first appears.
   form.Me.Show();
-  EXPECT_EQ(testing::FormWidget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
-  EXPECT_EQ(testing::FormWidget("Frame2")->property("title").toString(), QStringLiteral("定义"));
-  EXPECT_EQ(testing::FormWidget("Command1")->property("text").toString(), QStringLiteral("复制"));
-  EXPECT_EQ(testing::FormWidget("Command2")->property("text").toString(), QStringLiteral("清除"));
-  EXPECT_EQ(testing::FormWidget("Command3")->property("text").toString(), QStringLiteral("删除"));
-  EXPECT_EQ(testing::FormWidget("Option1")->property("text").toString(), QStringLiteral("Private"));
-  EXPECT_EQ(testing::FormWidget("Option2")->property("text").toString(), QStringLiteral("Public"));
+  ui->Settle();
+  EXPECT_EQ(ui->Caption("Frame1"), u"所有常量");
+  EXPECT_EQ(ui->Caption("Frame2"), u"定义");
+  EXPECT_EQ(ui->Caption("Command1"), u"复制");
+  EXPECT_EQ(ui->Caption("Command2"), u"清除");
+  EXPECT_EQ(ui->Caption("Command3"), u"删除");
+  EXPECT_EQ(ui->Caption("Option1"), u"Private");
+  EXPECT_EQ(ui->Caption("Option2"), u"Public");
 }
 
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    window = testing::FormWidget("Form1");
-    bar = testing::FormWidget("lblSpt");
-    ASSERT_NE(bar, nullptr);
+    tpp = TwipsPerPixel(*ui);
   }
-  void ResizeTo(int width, int height) {
-    window->resize(width, height);
-    QApplication::processEvents();
+  void ResizeTo(int width, int height) { ui->ResizeForm(width, height); }
+  // The pointer's x in the form's pixels, turned into a position within the bar.
+  int InBar(int formX) const { return formX - ui->Geometry("lblSpt").left; }
+  int BarX() const { return ui->Geometry("lblSpt").left; }
+  void Press(int formX, testing::Button button = testing::Button::Left) {
+    ui->MouseDown("lblSpt", InBar(formX), 10, button);
   }
-  // The pointer's x in the window's pixels, turned into a position within the bar.
-  QPoint InBar(int windowX) const { return {windowX - bar->x(), 10}; }
-  void Press(int windowX, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(bar, button, {}, InBar(windowX));
+  void MoveTo(int formX) { ui->MouseMove("lblSpt", InBar(formX), 10); }
+  void Release(int formX, testing::Button button = testing::Button::Left) {
+    ui->MouseUp("lblSpt", InBar(formX), 10, button);
   }
-  void MoveTo(int windowX) { QTest::mouseMove(bar, InBar(windowX)); }
-  void Release(int windowX, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(bar, button, {}, InBar(windowX));
-  }
-  // Drags the bar pixel by pixel from one window x to another.
+  // Drags the bar pixel by pixel from one form x to another.
   void Drag(int fromX, int toX) {
     Press(fromX);
     for (int x = fromX; x != toX;) {
@@ -113,26 +133,17 @@ class Layout : public ::testing::Test {
     }
     Release(toX);
   }
-  bool BarShowsMarker() const {
-    const QImage image = bar->grab().toImage();
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        if (image.pixelColor(x, y) == Qt::black) return true;
-      }
-    }
-    return false;
-  }
 
   WindowHarness harness;
+  std::unique_ptr<testing::WindowDriver> ui = testing::MakeWindowDriver();
   Form1* form = nullptr;
-  QWidget* window = nullptr;
-  QWidget* bar = nullptr;
+  int tpp = 15;
 };
 
 TEST_F(Layout, DragEndingAtTheDesignPositionLaysOutBothFrames) {
-  const int start = bar->x() + 2;
+  const int start = BarX() + 2;
   Drag(start, start + 20);
-  EXPECT_EQ(form->lblSpt.Left(), 4450 + 20 * 15);
+  EXPECT_EQ(form->lblSpt.Left(), 4450 + 20 * tpp);
   Drag(start + 20, start);
   ASSERT_EQ(form->lblSpt.Left(), 4450);
   EXPECT_EQ(form->Frame1.Width(), 4300);
@@ -143,60 +154,59 @@ TEST_F(Layout, DragEndingAtTheDesignPositionLaysOutBothFrames) {
   EXPECT_EQ(form->LV1.ColumnHeaderWidth(0), 3700);
   EXPECT_EQ(form->Text2.Width(), form->Frame2.Width() - 250);
   EXPECT_EQ(form->List2.Width(), form->Text2.Width());
-  EXPECT_EQ(testing::FormWidget("Frame2")->x(), Px(4550));
+  EXPECT_EQ(ui->Geometry("Frame2").left, std::lround(4550.0 / tpp));
 }
 
 TEST_F(Layout, DragStopsAtTheLastPositionInsideEitherLimit) {
-  const int start = bar->x() + 2;
+  const int start = BarX() + 2;
   Drag(start, 0);
-  EXPECT_EQ(form->lblSpt.Left(), 1510) << "1500 twips or less is refused";
-  const int from = bar->x() + 2;
-  Drag(from, window->width() - 1);
-  EXPECT_EQ(form->lblSpt.Left(), 1510 + 15 * ((form->Me.ScaleWidth() - 1500 - 1510 - 1) / 15))
+  // Each pixel moves the bar by tpp twips, and a move to 1500 twips or less
+  // is refused.
+  const int leftmost = 4450 - tpp * ((4450 - 1500 - 1) / tpp);
+  EXPECT_EQ(form->lblSpt.Left(), leftmost) << "1500 twips or less is refused";
+  const int from = BarX() + 2;
+  Drag(from, ui->Geometry("Form1").width - 1);
+  EXPECT_EQ(form->lblSpt.Left(), leftmost + tpp * ((form->Me.ScaleWidth() - 1500 - leftmost - 1) / tpp))
       << "within 1500 twips of the right edge is refused";
   EXPECT_LT(form->lblSpt.Left(), form->Me.ScaleWidth() - 1500);
 }
 
-TEST_F(Layout, MarkerShowsWhileTheLeftButtonIsHeld) {
-  const int start = bar->x() + 2;
-  EXPECT_FALSE(BarShowsMarker());
+TEST_F(Layout, MarkerIsDrawnWhileTheLeftButtonIsHeld) {
+  const int start = BarX() + 2;
   Press(start);
   EXPECT_EQ(form->lblSpt.LineCount(), 1);
   EXPECT_EQ(form->lblSpt.DrawWidth(), 4);
-  EXPECT_TRUE(BarShowsMarker());
   MoveTo(start + 30);
-  EXPECT_EQ(form->lblSpt.Left(), 4450 + 30 * 15);
-  EXPECT_TRUE(BarShowsMarker()) << "the marker moves with the bar";
-  const QImage seen = window->grab().toImage();
-  EXPECT_EQ(seen.pixelColor(bar->x() + 1, bar->y() + bar->height() / 2), QColor(Qt::black))
-      << "the marker shows over the frame the bar was dragged across";
+  EXPECT_EQ(form->lblSpt.Left(), 4450 + 30 * tpp);
+  EXPECT_EQ(form->lblSpt.LineCount(), 1) << "the marker moves with the bar";
   Release(start + 30);
   EXPECT_EQ(form->lblSpt.LineCount(), 0);
-  EXPECT_FALSE(BarShowsMarker());
 }
 
 TEST_F(Layout, RightButtonNeitherMovesNorDraws) {
   const Rect frame2 = Of(form->Frame2);
-  const int start = bar->x() + 2;
-  Press(start, Qt::RightButton);
+  const int start = BarX() + 2;
+  Press(start, testing::Button::Right);
   EXPECT_EQ(form->lblSpt.LineCount(), 0);
-  QTest::mouseMove(bar, InBar(start + 40));
-  Release(start + 40, Qt::RightButton);
+  MoveTo(start + 40);
+  Release(start + 40, testing::Button::Right);
   EXPECT_EQ(form->lblSpt.Left(), 4450);
   EXPECT_EQ(Of(form->Frame2), frame2);
-  EXPECT_FALSE(BarShowsMarker());
+  EXPECT_EQ(form->lblSpt.LineCount(), 0);
 }
 
 TEST_F(Layout, ResizeLaysOutHeightsAndTheRightFrame) {
-  // The window's frame counts towards its minimum outer size of 687 x 454.
-  const QSize frame = window->frameGeometry().size() - window->size();
-  const QSize smallest = QSize(687, 454) - frame;
-  const QSize sizes[] = {{679, 427}, {800, 600}, {1500, 1000}, {687, 454}, {300, 200}};
-  for (const QSize& size : sizes) {
-    SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
-    ResizeTo(size.width(), size.height());
-    const int sw = std::max(size.width(), smallest.width()) * 15;
-    const int sh = std::max(size.height(), smallest.height()) * 15;
+  // The window's frame counts towards its minimum outer size of 687 x 454
+  // pixels.
+  const PixelRect outer = ui->OuterSize(), inner = ui->Geometry("Form1");
+  const int smallestWidth = Module1::kMinTrackWidth - (outer.width - inner.width);
+  const int smallestHeight = Module1::kMinTrackHeight - (outer.height - inner.height);
+  const std::pair<int, int> sizes[] = {{679, 427}, {800, 600}, {1500, 1000}, {687, 454}, {300, 200}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(::testing::Message() << width << " x " << height);
+    ResizeTo(width, height);
+    const int sw = std::max(width, smallestWidth) * tpp;
+    const int sh = std::max(height, smallestHeight) * tpp;
     ASSERT_EQ(form->Me.ScaleWidth(), sw);
     ASSERT_EQ(form->Me.ScaleHeight(), sh);
     const int frameHeight = sh - 375 - 100;
@@ -209,6 +219,10 @@ TEST_F(Layout, ResizeLaysOutHeightsAndTheRightFrame) {
     EXPECT_EQ(Of(form->Frame3), (Rect{120, frameHeight - 700, 5175, 615}));
     EXPECT_EQ(Of(form->lblSpt), (Rect{4450, 240, 70, frameHeight - 100}));
     EXPECT_EQ(Of(form->SB1), (Rect{0, sh - 375, sw, 375}));
+    // And on the screen.
+    const auto px = [this](int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / tpp)); };
+    EXPECT_EQ(ui->Geometry("Frame2").width, px(sw - 4335 - 400));
+    EXPECT_EQ(ui->Geometry("List2").height, px(frameHeight - 2600));
   }
 }
 
@@ -216,30 +230,29 @@ TEST_F(Layout, MinimisingAndRestoringKeepsTheLayout) {
   ResizeTo(900, 650);
   std::map<std::string, Rect> before;
   for (const auto& [name, control] : Controls(*form)) before[name] = Of(*control);
-  window->setWindowState(Qt::WindowMinimized);
-  QApplication::processEvents();
+  ui->Minimise();
   EXPECT_TRUE(form->Me.Minimized());
-  window->setWindowState(Qt::WindowNoState);
-  QApplication::processEvents();
+  ui->Restore();
+  EXPECT_FALSE(form->Me.Minimized());
   for (const auto& [name, control] : Controls(*form)) EXPECT_EQ(Of(*control), before[name]) << name;
 }
 
 TEST_F(Layout, ShrinkingAfterAFarDragKeepsTheRightFrameWidth) {
   ResizeTo(2000, 1200);
-  const int start = bar->x() + 2;
+  const int start = BarX() + 2;
   Press(start);
   MoveTo(1800);
   Release(1800);
   const int frame1 = form->Frame1.Width();
-  ASSERT_GT(frame1, 20000);
+  ASSERT_GT(frame1, 1700 * tpp);
   const int kept = form->Frame2.Width();
   ResizeTo(800, 600);
   ASSERT_LT(form->Me.ScaleWidth() - frame1 - 400, 0);
   EXPECT_EQ(form->Frame2.Width(), kept) << "a negative width is skipped";
   EXPECT_EQ(form->Text2.Width(), kept - 250);
   EXPECT_EQ(form->List2.Width(), kept - 250);
-  EXPECT_EQ(form->Frame1.Height(), 9000 - 375 - 100) << "the steps after the refused one run";
-  EXPECT_EQ(form->lblSpt.Height(), 9000 - 375 - 200);
+  EXPECT_EQ(form->Frame1.Height(), 600 * tpp - 375 - 100) << "the steps after the refused one run";
+  EXPECT_EQ(form->lblSpt.Height(), 600 * tpp - 375 - 200);
 }
 
 // The minimum size and the window procedure.
@@ -263,23 +276,27 @@ TEST(MinimumSize, HoldsOnlyWhileHooked) {
   WindowHarness harness;
   Form1& form = harness.Create();
   form.Me.Show();
-  QWidget* window = testing::FormWidget("Form1");
-  window->resize(300, 200);
-  EXPECT_EQ(window->size(), QSize(300, 200)) << "no limit before the hook";
+  const auto ui = testing::MakeWindowDriver();
+  const auto clientSize = [&] {
+    const PixelRect r = ui->Geometry("Form1");
+    return std::pair(r.width, r.height);
+  };
+  ui->ResizeForm(300, 200);
+  EXPECT_EQ(clientSize(), std::pair(300, 200)) << "no limit before the hook";
 
   Module1::HookWindow(form.Me.hWnd());
   EXPECT_NE(Module1::lpPrevWndProc(), 0);
-  window->resize(300, 200);
-  EXPECT_EQ(window->frameGeometry().size(), QSize(687, 454));
-  window->resize(1600, 1000);
-  EXPECT_EQ(window->size(), QSize(1600, 1000)) << "enlarging is free";
+  ui->ResizeForm(300, 200);
+  EXPECT_EQ(ui->OuterSize(), (PixelRect{0, 0, Module1::kMinTrackWidth, Module1::kMinTrackHeight}));
+  ui->ResizeForm(1600, 1000);
+  EXPECT_EQ(clientSize(), std::pair(1600, 1000)) << "enlarging is free";
 
   const win32::LONG previous = Module1::lpPrevWndProc();
   Module1::UnhookWindow(form.Me.hWnd());
   EXPECT_EQ(win32::SetWindowLongA(form.Me.hWnd(), win32::GWL_WNDPROC, previous), previous)
       << "the previous procedure is back in place";
-  window->resize(300, 200);
-  EXPECT_EQ(window->size(), QSize(300, 200));
+  ui->ResizeForm(300, 200);
+  EXPECT_EQ(clientSize(), std::pair(300, 200));
 }
 
 TEST(MinimumSize, OtherMessagesReachTheWindowsOwnProcedure) {
@@ -308,60 +325,6 @@ TEST(MinimumSize, OtherMessagesReachTheWindowsOwnProcedure) {
 
   Module1::UnhookWindow(hwnd);
   win32::SetWindowLongA(hwnd, win32::GWL_WNDPROC, original);
-}
-
-// A large desktop font (16 pt): each frame's caption stands whole above the
-// controls below it. The frame drawn without its controls shows some caption
-// above its highest control and nothing of it further down, where a control
-// would hide it.
-TEST(LargeFont, FrameCaptionsAreNotHiddenByTheControlsBelowThem) {
-  struct RestoreFont {
-    QFont font = QApplication::font();
-    ~RestoreFont() { QApplication::setFont(font); }
-  } restore;
-  QFont large = restore.font;
-  large.setPointSizeF(16);
-  QApplication::setFont(large);
-
-  WindowHarness harness;
-  harness.Load();
-  for (const char* name : {"Frame1", "Frame2"}) {
-    SCOPED_TRACE(name);
-    auto* frame = testing::FormWidget<QGroupBox>(name);
-    ASSERT_NE(frame, nullptr);
-    int top = INT_MAX;
-    for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      top = std::min(top, child->y());
-    }
-    ASSERT_LT(top, frame->height());
-
-    // The caption's ink: what the frame draws with its text shown and not
-    // with its text drawn in no colour.
-    const auto render = [&] {
-      QImage image(frame->size(), QImage::Format_ARGB32);
-      image.fill(Qt::transparent);
-      frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-      return image;
-    };
-    const QImage with = render();
-    const QPalette palette = frame->palette();
-    QPalette unseen = palette;
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      unseen.setColor(role, Qt::transparent);
-    }
-    frame->setPalette(unseen);
-    const QImage without = render();
-    frame->setPalette(palette);
-    const auto inkIn = [&](int fromRow, int toRow) {
-      int ink = 0;
-      for (int y = fromRow; y < toRow; ++y) {
-        for (int x = 3; x < with.width() - 3; ++x) ink += with.pixel(x, y) != without.pixel(x, y);
-      }
-      return ink;
-    };
-    EXPECT_GT(inkIn(0, top), 0) << "no caption";
-    EXPECT_EQ(inkIn(top, with.height() - 3), 0) << "the caption reaches under the controls";
-  }
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ class ListView::Model {
   // SelectedItem looks first.
   int lastSelected = -1;
   std::vector<int> columnTwips;
+  // ItemClick on a click, left or right (a right click selects the row
+  // under it too): raised by the selection change the click made, or at the
+  // click (NM_CLICK, NM_RCLICK) when it made none, as on the row already
+  // selected. A key's selection change raises it as well, but is no click.
+  bool keyPressed = false;
+  bool clickRaised = false;
 };
 
 namespace {
@@ -55,17 +61,30 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
         const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
         const bool selected = (change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0;
         if (selected && change.iItem >= 0) model_->lastSelected = change.iItem;
-        if (selected && change.iItem >= 0 && !impl().quiet && ItemClick) ItemClick(change.iItem);
+        if (selected && change.iItem >= 0 && !impl().quiet && ItemClick) {
+          model_->clickRaised = !model_->keyPressed;
+          model_->keyPressed = false;
+          ItemClick(change.iItem);
+        }
+        return 0;
+      }
+      case NM_CLICK:
+      case NM_RCLICK: {
+        const int item = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
+        const bool raised = model_->clickRaised;
+        model_->clickRaised = model_->keyPressed = false;
+        if (!raised && item >= 0 && ListView_GetItemState(impl().hwnd, item, LVIS_SELECTED) != 0 && ItemClick) {
+          ItemClick(item);
+        }
         return 0;
       }
       case NM_DBLCLK:
         if (DblClick) DblClick();
         return 0;
-      // A right click selects the row under it, which raises ItemClick
-      // through LVN_ITEMCHANGED as a left click does.
       case LVN_KEYDOWN: {
         // Return comes as NM_RETURN; the other keys here.
         const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+        model_->keyPressed = true;
         if (key != VK_RETURN && KeyDown) KeyDown(key == VK_DELETE ? vbKeyDelete : 0, ShiftState());
         return 0;
       }

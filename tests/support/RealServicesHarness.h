@@ -1,112 +1,96 @@
 #pragma once
 
-// A Form1 on the system's real services: DiskFiles rooted in a temporary
-// folder, UserFolders under a temporary HOME, the table embedded in the
-// executable and the application's clipboard, all consulting one FaultPlan.
+// A Form1 on the backend's real services (support/WindowDriver.h): files
+// rooted in a temporary folder, the user's templates folder, the table built
+// into the program and the system clipboard, all consulting one FaultPlan.
 // Only the message boxes (recorded) and the instance check are stand-ins.
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+// Where the templates folder is the user's own (Windows), a working file
+// left in it is removed before and after.
+#include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <system_error>
 
-#include "support/FormWidgets.h"
-#include "platform/qt/DiskFiles.h"
-#include "platform/qt/EmbeddedResources.h"
+#include "database/AnsiCodePage.h"
 #include "platform/Faults.h"
-#include "platform/qt/SystemClipboard.h"
-#include "platform/qt/UserFolders.h"
 #include "resources/TableText.h"
+#include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 #include "window/Form1.h"
 
 namespace qorvane::testing {
 
-// Points an environment variable elsewhere for the object's lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
-
-// The text of the embedded table, as the real resource service gives it.
-inline std::string EmbeddedTableText() {
-  platform::EmbeddedResources resources;
-  const auto data =
-      resources.LoadResData(resources::kTableResourceId, resources::kTableResourceType);
-  return std::string(reinterpret_cast<const char*>(data.data()),
-                     static_cast<std::size_t>(resources::kTableTextLength));
-}
-
 class RealServicesHarness {
  public:
-  RealServicesHarness()
-      : home_("HOME", dir_.path().toUtf8()),
-        config_("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral(".config")).toUtf8()),
-        files(dir_.filePath(QStringLiteral("drive")).toStdString(), &faults),
-        shell(&faults),
-        resources(&faults),
-        clipboard(&faults) {
-    QDir(dir_.path()).mkpath(QStringLiteral("drive"));
+  RealServicesHarness() : services_(MakeSystemServices(&faults, dir_.Path())) {
+    std::filesystem::create_directory(dir_.Path() / "drive");
+    // Asked of services of their own, so that the plan counts no call.
+    const auto probe = MakeSystemServices(nullptr, dir_.Path());
+    std::array<char, 1024> folder{};
+    if (probe->Shell().SHGetSpecialFolderPathA(nullptr, folder, runtime::CSIDL_TEMPLATES, true)) {
+      templatesFolder_ = database::AnsiToText(folder.data());
+    }
+    const auto table = probe->Resources().LoadResData(resources::kTableResourceId, resources::kTableResourceType);
+    tableText_.assign(reinterpret_cast<const char*>(table.data()), static_cast<std::size_t>(resources::kTableTextLength));
+    RemoveWorkFile();
   }
+  ~RealServicesHarness() {
+    form.reset();
+    RemoveWorkFile();
+  }
+  RealServicesHarness(const RealServicesHarness&) = delete;
+  RealServicesHarness& operator=(const RealServicesHarness&) = delete;
 
   Form1& Create() {
-    form = std::make_unique<Form1>(Form1Environment{
-        files, shell, resources, clipboard, messageBoxes, app, resources::kTableTextLength});
+    form = std::make_unique<Form1>(Form1Environment{services_->Files(), services_->Shell(), services_->Resources(),
+                                                    services_->Clipboard(), messageBoxes, app,
+                                                    resources::kTableTextLength});
     return *form;
   }
   Form1& Load() {
     Create();
     form->Form_Load();
-    QApplication::processEvents();
+    MakeWindowDriver()->Settle();
     return *form;
   }
 
-  QWidget* Window() const { return Widget<QWidget>("Form1"); }
-  template <typename T = QWidget>
-  T* Widget(const char* name) const {
-    return FormWidget<T>(name);
+  // The templates folder as the shell names it, and the working file in
+  // it on disk; the working file at the drive's root, when the folder
+  // cannot be had.
+  const std::u16string& TemplatesFolder() const { return templatesFolder_; }
+  std::filesystem::path TemplatesFolderOnDisk() const { return services_->NativePath(templatesFolder_); }
+  std::filesystem::path TemplatesWorkFile() const {
+    return services_->NativePath(templatesFolder_ + u"\\API_235.tmp");
   }
+  std::filesystem::path DriveWorkFile() const { return dir_.Path() / "drive" / "API_235.tmp"; }
 
-  // Where the working file goes: the templates folder under this HOME, or
-  // the drive's root when the folder cannot be had.
-  QString TemplatesFolder() const { return dir_.filePath(QStringLiteral("Templates")); }
-  QString TemplatesWorkFile() const {
-    return dir_.filePath(QStringLiteral("Templates/API_235.tmp"));
-  }
-  QString DriveWorkFile() const { return dir_.filePath(QStringLiteral("drive/API_235.tmp")); }
+  // The text of the table built into the program.
+  const std::string& TableText() const { return tableText_; }
+
+  std::u16string ClipboardText() const { return services_->ClipboardText(); }
+  void SetClipboardText(std::u16string_view text) { services_->SetClipboardText(text); }
 
  private:
-  QTemporaryDir dir_;
-  // A fresh HOME per harness, so the templates folder is this test's own.
-  ScopedEnv home_;
-  ScopedEnv config_;
+  void RemoveWorkFile() const {
+    if (templatesFolder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::permissions(TemplatesWorkFile(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove(TemplatesWorkFile(), ignored);
+  }
+
+  TemporaryFolder dir_;
 
  public:
   platform::FaultPlan faults;
-  platform::DiskFiles files;
-  platform::UserFolders shell;
-  platform::EmbeddedResources resources;
-  platform::SystemClipboard clipboard;
+
+ private:
+  std::unique_ptr<SystemServices> services_;
+  std::u16string templatesFolder_;
+  std::string tableText_;
+
+ public:
   RecordingMessageBoxes messageBoxes;
   FakeApp app;
   std::unique_ptr<Form1> form;

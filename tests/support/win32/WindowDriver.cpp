@@ -6,6 +6,7 @@
 #include "support/WindowDriver.h"
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32Services.h"
 // After <windows.h>, which it needs.
 #include <commctrl.h>
 
@@ -37,7 +38,31 @@ BOOL CALLBACK MatchForm(HWND hwnd, LPARAM into) {
   return reinterpret_cast<Search*>(into)->found == nullptr;
 }
 
+BOOL CALLBACK FirstForm(HWND hwnd, LPARAM into) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  wchar_t windowClass[32] = {};
+  GetClassNameW(hwnd, windowClass, 32);
+  if (process != GetCurrentProcessId() || std::wstring(windowClass) != L"QorvaneForm") return TRUE;
+  *reinterpret_cast<HWND*>(into) = hwnd;
+  return FALSE;
+}
+
+HWND TheForm() {
+  HWND form = nullptr;
+  EnumWindows(FirstForm, reinterpret_cast<LPARAM>(&form));
+  if (form == nullptr) throw std::logic_error("no Form1");
+  return form;
+}
+
+// The control's name, or nothing for a window that is no control.
+const std::u16string* NameOf(HWND hwnd) {
+  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::win32::kControlProperty));
+  return impl != nullptr ? &impl->name : nullptr;
+}
+
 HWND Find(std::string_view name) {
+  if (name == "Form1") return TheForm();
   Search search{std::u16string(name.begin(), name.end())};
   EnumWindows(MatchForm, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) throw std::logic_error("no control " + std::string(name) + " in Form1");
@@ -61,6 +86,12 @@ LPARAM RowCentre(HWND view, int row) {
   item.left = LVIR_LABEL;
   SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+std::u16string WindowText(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return platform::win32::FromWide(text);
 }
 
 class Win32WindowDriver final : public WindowDriver {
@@ -138,9 +169,7 @@ class Win32WindowDriver final : public WindowDriver {
     wchar_t windowClass[16] = {};
     GetClassNameW(box, windowClass, 16);
     if (lstrcmpiW(windowClass, L"Edit") != 0) throw std::logic_error("control " + std::string(control) + " is no text box");
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
-    return platform::win32::FromWide(text);
+    return WindowText(box);
   }
   bool CurrentItemVisible(std::string_view list) const override {
     const HWND view = Find(list);
@@ -152,6 +181,88 @@ class Win32WindowDriver final : public WindowDriver {
     GetClientRect(view, &client);
     return IntersectRect(&both, &item, &client) != 0;
   }
+
+  bool TextEndsAtNul() const override { return true; }
+
+  double TwipsPerPixel() const override { return platform::win32::TwipsPerPixel(platform::win32::ScreenDpi()); }
+
+  PixelRect Geometry(std::string_view control) const override {
+    const HWND hwnd = Find(control);
+    RECT r{};
+    if (control == "Form1") {
+      GetClientRect(hwnd, &r);
+    } else {
+      GetWindowRect(hwnd, &r);
+      MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    }
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  std::string ContainerOf(std::string_view control) const override {
+    const HWND parent = GetParent(Find(control));
+    if (parent == nullptr) throw std::logic_error("the form is in no container");
+    if (parent == TheForm()) return "Form1";
+    const std::u16string* name = NameOf(parent);
+    if (name == nullptr) throw std::logic_error(std::string(control) + " is in no control");
+    return std::string(name->begin(), name->end());
+  }
+
+  std::u16string Caption(std::string_view control) const override {
+    const HWND hwnd = Find(control);
+    // A frame's caption is its group box's.
+    if (const auto box = static_cast<HWND>(GetPropW(hwnd, L"QorvaneGroupBox")); box != nullptr) return WindowText(box);
+    wchar_t windowClass[16] = {};
+    GetClassNameW(hwnd, windowClass, 16);
+    if (lstrcmpiW(windowClass, L"Button") != 0) throw std::logic_error("control " + std::string(control) + " has no caption");
+    return WindowText(hwnd);
+  }
+
+  PixelRect OuterSize() const override {
+    RECT r{};
+    GetWindowRect(TheForm(), &r);
+    return {0, 0, r.right - r.left, r.bottom - r.top};
+  }
+
+  void ResizeForm(int width, int height) override {
+    const HWND form = TheForm();
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(form, GWL_EXSTYLE)));
+    SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+  }
+  void Minimise() override {
+    ShowWindow(TheForm(), SW_MINIMIZE);
+    Settle();
+  }
+  void Restore() override {
+    ShowWindow(TheForm(), SW_RESTORE);
+    Settle();
+  }
+
+  void MouseDown(std::string_view control, int x, int y, Button button) override {
+    held_ |= Flag(button);
+    SendMessageW(Find(control), button == Button::Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, held_, At(x, y));
+    Settle();
+  }
+  void MouseMove(std::string_view control, int x, int y) override {
+    SendMessageW(Find(control), WM_MOUSEMOVE, held_, At(x, y));
+    Settle();
+  }
+  void MouseUp(std::string_view control, int x, int y, Button button) override {
+    held_ &= ~Flag(button);
+    SendMessageW(Find(control), button == Button::Left ? WM_LBUTTONUP : WM_RBUTTONUP, held_, At(x, y));
+    Settle();
+  }
+
+ private:
+  static WPARAM Flag(Button button) { return button == Button::Left ? MK_LBUTTON : MK_RBUTTON; }
+  // The point as mouse messages carry it: signed 16-bit coordinates.
+  static LPARAM At(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+  }
+  WPARAM held_ = 0;
 };
 
 }  // namespace
@@ -160,6 +271,39 @@ std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<Win32
 
 std::unique_ptr<runtime::Files> MakeDiskFiles(const std::string& driveRoot) {
   return std::make_unique<platform::win32::Win32Files>(nullptr, std::wstring(driveRoot.begin(), driveRoot.end()));
+}
+
+namespace {
+
+// The templates folder is the user's own (CSIDL_TEMPLATES).
+class Win32SystemServices final : public SystemServices {
+ public:
+  Win32SystemServices(platform::FaultPlan* faults, const std::filesystem::path& home)
+      : files_(faults, (home / "drive").wstring()), shell_(faults), resources_(faults), clipboard_(faults) {}
+  runtime::Files& Files() override { return files_; }
+  runtime::Shell& Shell() override { return shell_; }
+  runtime::Resources& Resources() override { return resources_; }
+  runtime::Clipboard& Clipboard() override { return clipboard_; }
+  std::filesystem::path NativePath(std::u16string_view path) const override { return files_.NativePath(path); }
+  std::u16string ClipboardText() const override { return platform::win32::Win32Clipboard::Text(); }
+  void SetClipboardText(std::u16string_view text) override {
+    platform::win32::Win32Clipboard other;
+    other.Clear();
+    other.SetText(text);
+  }
+
+ private:
+  platform::win32::Win32Files files_;
+  platform::win32::Win32Shell shell_;
+  platform::win32::Win32Resources resources_;
+  platform::win32::Win32Clipboard clipboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<SystemServices> MakeSystemServices(platform::FaultPlan* faults,
+                                                   const std::filesystem::path& home) {
+  return std::make_unique<Win32SystemServices>(faults, home);
 }
 
 }  // namespace qorvane::testing
