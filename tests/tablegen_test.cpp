@@ -285,11 +285,11 @@ TEST(TableOrderTest, UnderscoreThenEqualsThenDigitsThenLettersIgnoringCase) {
 // `const long long _qN[3] = {value, sizeof, type class}`.
 TEST(ProbeTest, ReadsTheProbeArraysFromTheAssembly) {
   const std::string text =
-      "\t.globl\t_q0\n\t.section .rdata,\"dr\"\n\t.align 8\n_q0:\n"
+      "\t.globl\t__q0\n\t.section .rdata,\"dr\"\n\t.align 8\n__q0:\n"
       "\t.long\t-1\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
-      "\t.globl\t_q7\n\t.align 8\n_q7:\n\t.space 8\n\t.long\t8\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
-      "_q9:\n\t.long\t5\n"              // cut short: not a probe's answer
-      "_qx:\n\t.long\t1\n\t.ident\t\"GCC\"\n";
+      "\t.globl\t__q7\n\t.align 8\n__q7:\n\t.space 8\n\t.long\t8\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "__q9:\n\t.long\t5\n"              // cut short: not a probe's answer
+      "__qx:\n\t.long\t1\n\t.ident\t\"GCC\"\n";
   const auto values = parseProbeAssembly(text);
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values.at(0).value, 4294967295LL);

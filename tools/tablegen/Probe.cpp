@@ -73,9 +73,10 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
     if (first == std::string::npos) continue;
     std::string_view l(line);
     l.remove_prefix(first);
-    if (l.size() > 3 && l.substr(0, 2) == "_q" && l.back() == ':') {
+    // 32-bit Windows prefixes C symbols with "_": _q0 is the label __q0.
+    if (l.size() > 4 && l.substr(0, 3) == "__q" && l.back() == ':') {
       finish();
-      const std::string digits(l.substr(2, l.size() - 3));
+      const std::string digits(l.substr(3, l.size() - 4));
       if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         inProbe = true;
         current = std::stoul(digits);
