@@ -57,7 +57,7 @@ void BenchWindow::Destroy() {
 }
 
 std::span<const std::uint8_t> BenchWindow::TableBytes() {
-  const std::span<const std::uint8_t> all = resources_->LoadResData(101, "CUSTOM");
+  const std::span<const std::uint8_t> all = resources_->LoadResData(resources::kTableResourceId, resources::kTableResourceType);
   return all.first(std::min(all.size(), static_cast<std::size_t>(tableLength_)));
 }
 

@@ -16,20 +16,21 @@
 #include <vector>
 
 #include "bench/Shown.h"
-#include "database/RuntimeError.h"
-#include "platform/DiskFiles.h"
-#include "platform/EmbeddedResources.h"
-#include "platform/SystemClipboard.h"
+#include "runtime/RuntimeError.h"
+#include "platform/qt/DiskFiles.h"
+#include "resources/TableText.h"
+#include "platform/qt/EmbeddedResources.h"
+#include "platform/qt/SystemClipboard.h"
 #include "window/Form1.h"
 
 namespace qorvane::bench {
 
 // The templates folder inside the benchmark's temporary folder.
-class TempShell final : public database::Shell {
+class TempShell final : public runtime::Shell {
  public:
   explicit TempShell(std::string folder) : folder_(std::move(folder)) {}
   bool SHGetSpecialFolderPathA(void*, std::span<char> path, int csidl, bool) override {
-    if (csidl != database::CSIDL_TEMPLATES || folder_.size() >= path.size()) return false;
+    if (csidl != runtime::CSIDL_TEMPLATES || folder_.size() >= path.size()) return false;
     std::memcpy(path.data(), folder_.c_str(), folder_.size() + 1);
     return true;
   }
@@ -39,13 +40,13 @@ class TempShell final : public database::Shell {
 };
 
 // A table held in memory, padded as the built-in one is.
-class TableResources final : public database::Resources {
+class TableResources final : public runtime::Resources {
  public:
   explicit TableResources(const std::string& text) : bytes_(text.begin(), text.end()) {
     bytes_.resize((bytes_.size() + 3) / 4 * 4, 0);
   }
   std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override {
-    if (id != 101 || type != "CUSTOM") throw errors::Raise(errors::kResourceNotFound);
+    if (id != resources::kTableResourceId || type != resources::kTableResourceType) throw errors::Raise(errors::kResourceNotFound);
     return bytes_;
   }
 
@@ -53,18 +54,18 @@ class TableResources final : public database::Resources {
   std::vector<std::uint8_t> bytes_;
 };
 
-class CountingMessageBoxes final : public platform::MessageBoxes {
+class CountingMessageBoxes final : public runtime::MessageBoxes {
  public:
   int MsgBox(std::u16string_view, int, std::u16string_view) override {
     ++shown;
-    return platform::vbOK;
+    return runtime::vbOK;
   }
   int shown = 0;
 };
 
-class FirstInstance final : public platform::App {
+class FirstInstance final : public runtime::App {
  public:
-  bool PrevInstance() override { return false; }
+  bool PrevInstance(std::u16string_view) override { return false; }
   int Major() const override { return 1; }
   int Minor() const override { return 0; }
 };
@@ -99,7 +100,7 @@ class BenchWindow {
   QTemporaryDir dir_;
   TempShell shell_;
   platform::DiskFiles files_;
-  std::unique_ptr<database::Resources> resources_;
+  std::unique_ptr<runtime::Resources> resources_;
   platform::SystemClipboard clipboard_;
   CountingMessageBoxes boxes_;
   FirstInstance app_;

@@ -1,7 +1,11 @@
 // The name list at full scale: filling it, searching it, jumping to its end.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -9,10 +13,12 @@
 #include <vector>
 
 #include "platform/ListView.h"
+#include "platform/qt/QtControl.h"
 
 namespace {
 
 using qorvane::platform::Container;
+using qorvane::database::NameList;
 using qorvane::platform::ListView;
 
 constexpr int kNames = 110000;
@@ -20,10 +26,11 @@ constexpr int kNames = 110000;
 class BenchContainer final : public Container {
  public:
   BenchContainer() { widget_->resize(640, 480); }
-  QWidget* ClientWidget() const override { return widget_.get(); }
+  Area& ClientArea() const override { return area_; }
 
  private:
   std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+  mutable Area area_{widget_.get()};
 };
 
 // Names shaped like the table's: an upper-case prefix, words and underscores,
@@ -53,8 +60,20 @@ const std::vector<std::u16string>& Names() {
   return names;
 }
 
-void Fill(ListView& list) {
-  for (const auto& name : Names()) list.AddItem(name);
+// The names as the working file holds them: one ANSI line each.
+const std::vector<std::string>& AnsiNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    out.reserve(kNames);
+    for (const auto& name : Names()) out.emplace_back(name.begin(), name.end());
+    return out;
+  }();
+  return names;
+}
+
+void Fill(NameList& names, ListView& list) {
+  for (const auto& name : AnsiNames()) names.AppendAnsi(name);
+  list.Refresh();
 }
 
 long ResidentKiB() {
@@ -66,20 +85,13 @@ long ResidentKiB() {
   return resident * 4;
 }
 
-// AddItem only: what the loader pays per name.
+// The store only: what the loader pays per name after it has cut the line.
 void BM_AddItems(benchmark::State& state) {
-  Names();
+  AnsiNames();
   for (auto _ : state) {
-    state.PauseTiming();
-    auto form = std::make_unique<BenchContainer>();
-    auto list = std::make_unique<ListView>(*form, u"LV1");
-    state.ResumeTiming();
-    Fill(*list);
-    benchmark::DoNotOptimize(list->ItemCount());
-    state.PauseTiming();
-    list.reset();
-    form.reset();
-    state.ResumeTiming();
+    NameList names;
+    for (const auto& name : AnsiNames()) names.AppendAnsi(name);
+    benchmark::DoNotOptimize(names.Size());
   }
   state.SetItemsProcessed(state.iterations() * kNames);
 }
@@ -91,16 +103,18 @@ void BM_AddItemsAndShow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<BenchContainer>();
-    auto list = std::make_unique<ListView>(*form, u"LV1");
+    auto names = std::make_unique<NameList>();
+    auto list = std::make_unique<ListView>(*form, u"LV1", *names);
     list->Move(0, 0, 4000, 6000);
     list->SetView(qorvane::platform::lvwReport);
     list->AddColumnHeader(u"", 3800);
     state.ResumeTiming();
-    Fill(*list);
-    form->ClientWidget()->show();
+    Fill(*names, *list);
+    qorvane::platform::ClientWidget(*form)->show();
     QCoreApplication::processEvents();
     state.PauseTiming();
     list.reset();
+    names.reset();
     form.reset();
     QCoreApplication::processEvents();
     state.ResumeTiming();
@@ -111,24 +125,25 @@ BENCHMARK(BM_AddItemsAndShow)->Unit(benchmark::kMillisecond);
 // One shown, filled list shared by the search and scroll benchmarks.
 struct Shown {
   BenchContainer form;
-  ListView list{form, u"LV1"};
+  NameList names;
+  ListView list{form, u"LV1", names};
   long growth_kib = 0;
   Shown() {
     list.Move(0, 0, 4000, 6000);
     list.SetView(qorvane::platform::lvwReport);
     list.AddColumnHeader(u"", 3800);
     // The growth counts the names alone, not the toolkit's first window.
-    form.ClientWidget()->show();
+    qorvane::platform::ClientWidget(form)->show();
     QCoreApplication::processEvents();
     const long before = ResidentKiB();
-    Fill(list);
+    Fill(names, list);
     QCoreApplication::processEvents();
     growth_kib = ResidentKiB() - before;
   }
 };
 
 Shown& TheList() {
-  Names();
+  AnsiNames();
   // Never destroyed: its widgets cannot outlive the application object.
   static Shown& shown = *new Shown;
   return shown;
@@ -163,6 +178,17 @@ void BM_FindItemNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
 
+// A text beyond ASCII goes through the full case folding, name by name.
+void BM_FindItemFoldedNoMatch(benchmark::State& state) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    auto found = list.FindItem(u"wm_\u00E4");
+    if (found) state.SkipWithError("found a name that is not there");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindItemFoldedNoMatch)->Unit(benchmark::kMicrosecond);
+
 // The search's scroll and select, from the top of the list to its end.
 void BM_EnsureVisibleAndSelectLast(benchmark::State& state) {
   ListView& list = TheList().list;
@@ -177,6 +203,112 @@ void BM_EnsureVisibleAndSelectLast(benchmark::State& state) {
   if (list.SelectedItem() != kNames - 1) state.SkipWithError("last item not selected");
 }
 BENCHMARK(BM_EnsureVisibleAndSelectLast)->Unit(benchmark::kMicrosecond);
+
+// The toolkit's stock views over the same names, for comparison with the
+// list view's own: a tree view with uniform rows and a header (what the
+// report view shows) and a list view with uniform items (no header). Each
+// is timed from an empty view to the names shown, then scrolled to the last
+// name and selected; its resident growth is taken in the first run.
+class NamesModel final : public QAbstractTableModel {
+ public:
+  explicit NamesModel(const NameList& names) : names_(names) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(names_.Size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const std::u16string text = names_.Text(static_cast<std::size_t>(index.row()));
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+  }
+  QVariant headerData(int, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return QStringLiteral("所有常量");
+  }
+
+ private:
+  const NameList& names_;
+};
+
+const NameList& SharedNames() {
+  static const NameList& names = *[] {
+    auto* list = new NameList;
+    for (const auto& name : AnsiNames()) list->AppendAnsi(name);
+    return list;
+  }();
+  return names;
+}
+
+template <typename View>
+void StockView(benchmark::State& state) {
+  const NameList& names = SharedNames();
+  static long growth = -1;  // taken in the first run of all, before any view was freed
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<BenchContainer>();
+    qorvane::platform::ClientWidget(*form)->show();
+    QCoreApplication::processEvents();
+    const long before = growth < 0 ? ResidentKiB() : 0;
+    auto* view = new View(qorvane::platform::ClientWidget(*form));
+    view->setGeometry(0, 0, 267, 400);
+    NamesModel model(names);
+    if constexpr (std::is_same_v<View, QTreeView>) {
+      view->setUniformRowHeights(true);
+      view->setRootIsDecorated(false);
+      view->header()->resizeSection(0, 253);
+    } else {
+      view->setUniformItemSizes(true);
+    }
+    state.ResumeTiming();
+    view->setModel(&model);
+    view->show();
+    QCoreApplication::processEvents();
+    const QModelIndex last = model.index(static_cast<int>(names.Size()) - 1, 0);
+    view->scrollTo(last);
+    view->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect);
+    view->viewport()->repaint();
+    state.PauseTiming();
+    if (growth < 0) growth = ResidentKiB() - before;
+    delete view;
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["resident_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+}
+
+// The list view's own, timed the same way.
+void BM_OwnViewShowAndJumpToLast(benchmark::State& state) {
+  const NameList& names = SharedNames();
+  static long growth = -1;  // taken in the first run of all, before any view was freed
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<BenchContainer>();
+    qorvane::platform::ClientWidget(*form)->show();
+    QCoreApplication::processEvents();
+    const long before = growth < 0 ? ResidentKiB() : 0;
+    auto list = std::make_unique<ListView>(*form, u"LV1", names);
+    list->Move(0, 0, 4000, 6000);
+    list->SetView(qorvane::platform::lvwReport);
+    list->AddColumnHeader(u"", 3800);
+    state.ResumeTiming();
+    list->Refresh();
+    QCoreApplication::processEvents();
+    list->EnsureVisible(kNames - 1);
+    list->SetSelectedItem(kNames - 1);
+    qorvane::platform::ClientWidget(*form)->repaint();
+    state.PauseTiming();
+    if (growth < 0) growth = ResidentKiB() - before;
+    list.reset();
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["resident_growth_MiB"] = static_cast<double>(growth) / 1024.0;
+}
+BENCHMARK(BM_OwnViewShowAndJumpToLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(StockView<QTreeView>)->Name("BM_StockTreeViewShowAndJumpToLast")->Unit(benchmark::kMillisecond);
+BENCHMARK(StockView<QListView>)->Name("BM_StockListViewShowAndJumpToLast")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

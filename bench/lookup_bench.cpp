@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "definition/Definition.h"
+#include "definition/ValueSearch.h"
 
 namespace {
 
@@ -91,12 +92,44 @@ void BM_ScanDefinitionLine_Last(benchmark::State& state) {
   }
 }
 
+// The value index, built by the first search by value.
+void BM_ValueIndexBuild(benchmark::State& state) {
+  const std::u16string& text = LoadTable().text;
+  for (auto _ : state) {
+    qorvane::definition::ValueIndex index(text);
+    benchmark::DoNotOptimize(index);
+  }
+}
+
+// A search by value and the definition box's text for it, without the window.
+void FindValue(benchmark::State& state, std::u16string_view query) {
+  using namespace qorvane::definition;
+  const ValueIndex index(LoadTable().text);
+  const std::optional<WholeNumber> value = ReadWholeNumber(query);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const ValueMatches matches = index.Find(*value);
+    std::u16string text = ListValueLines(matches);
+    benchmark::DoNotOptimize(text);
+    found = matches.count;
+  }
+  if (found == 0) state.SkipWithError("no constant has the value");
+  state.counters["matches"] = static_cast<double>(found);
+}
+void BM_FindValue(benchmark::State& state) { FindValue(state, u"&H80070005"); }
+void BM_FindValue_AtTheLimit(benchmark::State& state) { FindValue(state, u"5"); }
+void BM_FindValue_MostCommon(benchmark::State& state) { FindValue(state, u"1"); }
+
 BENCHMARK(BM_GetFullAPI_First);
 BENCHMARK(BM_GetFullAPI_Middle);
 BENCHMARK(BM_GetFullAPI_Last);
 BENCHMARK(BM_GetFullAPI_Repeated);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanDefinitionLine_Last)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindValue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindValue_AtTheLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindValue_MostCommon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

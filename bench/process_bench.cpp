@@ -1,11 +1,14 @@
 // Start-up as the user meets it: a whole process, from exec to the window
 // shown, against a process that only shows an empty window of the same size
-// with the same toolkit. Each probe runs with its home and runtime folders in
-// a temporary folder, so no real user folder is touched and no instance lock
-// is shared with a running program.
+// with the same toolkit; and the real program started while another instance
+// of it runs, from exec to its end. Each process runs with its home and
+// runtime folders in a temporary folder, so no real user folder is touched
+// and no instance lock is shared with a program the user runs.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/Shown.h"
@@ -50,9 +54,8 @@ class Sandbox {
   std::string root_;
 };
 
-// Starts the probe, waits for its "shown" line, then for its end.
-ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
-  ProbeRun run;
+// The environment of every process started in the sandbox.
+std::vector<std::string> SandboxEnvironment(const Sandbox& sandbox) {
   std::vector<std::string> env = {
       "HOME=" + sandbox.root(),
       "XDG_CONFIG_HOME=" + sandbox.root() + "/.config",
@@ -62,16 +65,16 @@ ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
       "LANG=C.UTF-8",
   };
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  return env;
+}
+
+// Spawns exe in the sandbox, its standard output into the pipe out (whose
+// read end it does not keep), its standard error into errPath; 0 on failure.
+pid_t Spawn(const char* exe, const Sandbox& sandbox, const int out[2], const std::string& errPath) {
+  std::vector<std::string> env = SandboxEnvironment(sandbox);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-
-  int out[2];
-  if (::pipe(out) != 0) {
-    run.error = "pipe failed";
-    return run;
-  }
-  const std::string errPath = sandbox.root() + "/probe.err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -80,13 +83,25 @@ ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   char* argv[] = {const_cast<char*>(exe), nullptr};
-
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
+}
+
+// Starts the probe, waits for its "shown" line, then for its end.
+ProbeRun RunProbe(const char* exe, const Sandbox& sandbox) {
+  ProbeRun run;
+  int out[2];
+  if (::pipe(out) != 0) {
+    run.error = "pipe failed";
+    return run;
+  }
+  const std::string errPath = sandbox.root() + "/probe.err";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(exe, sandbox, out, errPath);
   ::close(out[1]);
-  if (spawned != 0) {
+  if (pid == 0) {
     ::close(out[0]);
     run.error = std::string("cannot start ") + exe;
     return run;
@@ -172,6 +187,119 @@ void BM_Process_StartupVsEmptyWindow(benchmark::State& state) {
 BENCHMARK(BM_Process_StartupVsEmptyWindow)
     ->UseManualTime()
     ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+// A process of the real program in the sandbox: started by Start, killed
+// and collected when it goes.
+class Instance {
+ public:
+  Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+  ~Instance() {
+    if (out_ >= 0) ::close(out_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // False when it cannot be started.
+  bool Start(const Sandbox& sandbox, const std::string& errPath) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    pid_ = Spawn(QORVANE_EXECUTABLE, sandbox, out, errPath);
+    ::close(out[1]);
+    out_ = out[0];
+    return pid_ > 0;
+  }
+  // Waits for its end, which closes its standard output, within limit; the
+  // exit status, or -1 when it did not end in time (the destructor kills it).
+  int WaitForEnd(std::chrono::milliseconds limit) {
+    pollfd ended{out_, POLLIN, 0};
+    char buffer[256];
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || ::poll(&ended, 1, static_cast<int>(left.count())) <= 0) return -1;
+      if (::read(out_, buffer, sizeof buffer) <= 0) break;  // nothing it prints matters
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  bool Running() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+// The real program started while another instance runs, from exec to its
+// end: what a user waits for when the program is started a second time. The
+// first instance is up once it holds the instance lock; one start before
+// measuring fills the caches.
+void BM_Process_SecondInstanceEnds(benchmark::State& state) {
+  const Sandbox sandbox;
+  if (sandbox.root().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  Instance first;
+  if (!first.Start(sandbox, sandbox.root() + "/first.err")) {
+    state.SkipWithError("cannot start " QORVANE_EXECUTABLE);
+    return;
+  }
+  // Beside the working file in the templates folder, which the lock covers.
+  const std::string lock = sandbox.root() + "/Templates/.API_235.tmp.lock";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::access(lock.c_str(), F_OK) != 0 && first.Running() &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!first.Running() || ::access(lock.c_str(), F_OK) != 0) {
+    state.SkipWithError("the first instance did not take the instance lock; see first.err");
+    return;
+  }
+  // A start that does not end means it found no other instance: not measured.
+  constexpr std::chrono::seconds kNoEnd{30};
+  const std::string errPath = sandbox.root() + "/second.err";
+  const auto run = [&](double& seconds) {
+    Instance second;
+    const auto start = std::chrono::steady_clock::now();
+    if (!second.Start(sandbox, errPath)) return std::string("cannot start " QORVANE_EXECUTABLE);
+    const int status = second.WaitForEnd(kNoEnd);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+      return "a second instance ended with " + std::to_string(status) + "; see " + errPath;
+    }
+    return std::string();
+  };
+  double seconds = 0;
+  if (const std::string error = run(seconds); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double sum = 0;
+  for (auto _ : state) {
+    if (const std::string error = run(seconds); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    state.SetIterationTime(seconds);
+    sum += seconds;
+  }
+  if (!state.error_occurred() && state.iterations() > 0) {
+    state.counters["second_instance_ms"] = sum / static_cast<double>(state.iterations()) * 1e3;
+  }
+}
+BENCHMARK(BM_Process_SecondInstanceEnds)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

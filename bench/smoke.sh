@@ -6,7 +6,7 @@
 set -uo pipefail
 dir=$1
 status=0
-for bench in qorvane_bench_lookup qorvane_bench_listview qorvane_bench_window qorvane_bench_process; do
+for bench in qorvane_bench_lookup qorvane_bench_files qorvane_bench_listview qorvane_bench_window qorvane_bench_process; do
   out=$("$dir/$bench" --benchmark_min_time=0.001 --benchmark_filter=-/1000000 2>&1)
   code=$?
   if ((code != 0)) || grep -q "ERROR OCCURRED" <<<"$out"; then

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -195,6 +196,47 @@ BENCHMARK(BM_Search_LastNamePrefix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_NoMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_LastNamePrefix_WithRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_NoMatch_WithRepaint)->Unit(benchmark::kMicrosecond);
+
+// The search box's change handler for a number that no name begins with: the
+// search by value, its selection and the definition box with every match.
+// The value index is built before timing, by one search; its build, the cost
+// of the first search by value only, is BM_ValueIndexBuild in lookup_bench.
+void SearchValue(benchmark::State& state, const std::u16string& text) {
+  Form1* form = LoadedForm(state, 0);
+  if (form == nullptr) return;
+  form->Text1.SetText(text);
+  const std::optional<int> found = form->LV1.SelectedItem();
+  for (auto _ : state) {
+    state.PauseTiming();
+    form->Text1.SetText(u"");
+    form->LV1.SetSelectedItem(0);
+    form->LV1.EnsureVisible(0);
+    form->Text2.SetText(u"");
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    form->Text1.SetText(text);
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  const std::u16string shown = form->Text2.Text();
+  if (!found || found == 0 || form->LV1.SelectedItem() != found || shown.empty()) {
+    state.SkipWithError("the search by value did not select a constant and list the matches");
+  }
+  state.counters["lines_shown"] =
+      static_cast<double>(std::count(shown.begin(), shown.end(), u'\n') + 1);
+}
+
+// E_ACCESSDENIED's value: ten constants.
+void BM_Search_Value(benchmark::State& state) { SearchValue(state, u"&H80070005"); }
+// 5: over a thousand constants, so the definition box gets the most it shows.
+void BM_Search_ValueAtTheLimit(benchmark::State& state) { SearchValue(state, u"5"); }
+// 1: the value most constants have (6,603 in the committed table), the most
+// lines the search finds.
+void BM_Search_ValueMostCommon(benchmark::State& state) { SearchValue(state, u"1"); }
+BENCHMARK(BM_Search_Value)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_ValueAtTheLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_ValueMostCommon)->Unit(benchmark::kMicrosecond);
 
 // "复制" with a full pick list: names from all over the table, the real
 // clipboard.

@@ -4,23 +4,28 @@
 #include <string>
 #include <string_view>
 
-#include "database/Files.h"
-#include "database/Resources.h"
-#include "database/Shell.h"
+#include "runtime/Files.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
 
-// The working-file procedures. None of them reports a failure: a step that
-// fails is skipped and the next one runs.
+// The working-file procedures. None of them raises or shows a failure: a
+// step that fails is skipped and the next one runs.
 namespace qorvane::Module2 {
 
 // The working file: the user's Templates folder followed by "\API_235.tmp".
-std::u16string GetWorkFilePath(database::Shell& shell);
+std::u16string GetWorkFilePath(runtime::Shell& shell);
 
 // The part of text before its first NUL, or the whole text when it has none.
 std::u16string TrimNull(std::u16string_view text);
 
-// Writes the first length bytes of resource ("CUSTOM", id) to the file at
-// path, replacing whatever the file held.
-void WriteResToFile(database::Resources& resources, database::Files& files,
-                    std::u16string_view path, std::int16_t id, std::int32_t length);
+// Writes the first length bytes of resource (type, id) to a new file at
+// path. Whatever stood at path is removed first: a link goes, and what it
+// points to is never written; a read-only file is replaced. After any failure,
+// a short write included, the file is removed, or emptied where it cannot be,
+// so that the readers find a missing or empty file. False only when even that
+// failed and the path may still hold bytes that are not the table.
+bool WriteResToFile(runtime::Resources& resources, runtime::Files& files,
+                    std::u16string_view path, std::int16_t id, std::string_view type,
+                    std::int32_t length);
 
 }  // namespace qorvane::Module2

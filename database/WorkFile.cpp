@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 
 namespace qorvane::database {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Runs body on the open file and closes it whatever happens; a failure of
 // body wins over a failure of the close.
 template <typename Body>
-void WithFile(Files& files, Files::Handle file, Body&& body) {
+void WithFile(runtime::Files& files, runtime::Files::Handle file, Body&& body) {
   try {
     body();
   } catch (...) {
@@ -33,8 +33,8 @@ void WithFile(Files& files, Files::Handle file, Body&& body) {
 
 }  // namespace
 
-std::u16string ReadWholeFile(Files& files, std::u16string_view path) {
-  const Files::Handle file = files.OpenForBinary(path);
+std::u16string ReadWholeFile(runtime::Files& files, std::u16string_view path) {
+  const runtime::Files::Handle file = files.OpenForBinary(path);
   std::u16string text;
   WithFile(files, file, [&] {
     const std::int64_t length = files.Lof(file);
@@ -51,9 +51,9 @@ std::u16string ReadWholeFile(Files& files, std::u16string_view path) {
   return text;
 }
 
-void ReadNames(Files& files, std::u16string_view path,
+void ReadNames(runtime::Files& files, std::u16string_view path,
                const std::function<void(std::u16string_view name)>& addName) {
-  const Files::Handle file = files.OpenForInput(path);
+  const runtime::Files::Handle file = files.OpenForInput(path);
   WithFile(files, file, [&] {
     // One name buffer for the whole file.
     std::u16string name;
@@ -61,6 +61,13 @@ void ReadNames(Files& files, std::u16string_view path,
       AnsiToTextInto(NameOf(line), name);
       addName(name);
     });
+  });
+}
+
+void ReadNames(runtime::Files& files, std::u16string_view path, NameList& names) {
+  const runtime::Files::Handle file = files.OpenForInput(path);
+  WithFile(files, file, [&] {
+    files.LineInputEach(file, [&](std::string_view line) { names.AppendAnsi(NameOf(line)); });
   });
 }
 

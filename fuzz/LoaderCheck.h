@@ -1,7 +1,7 @@
 #pragma once
 
 // The checks shared by the loader targets: both readers of the working file,
-// run through some database::Files on a file holding the given bytes, against
+// run through some runtime::Files on a file holding the given bytes, against
 // a split of those bytes made here.
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "database/AnsiCodePage.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
 
 namespace qorvane::fuzz {
@@ -39,7 +39,7 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
-inline void CheckLoader(database::Files& files, std::u16string_view path, std::string_view bytes) {
+inline void CheckLoader(runtime::Files& files, std::u16string_view path, std::string_view bytes) {
   const std::u16string shown(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 200));
 
   // The whole file: one character a byte, and back to the same bytes.
@@ -78,6 +78,21 @@ inline void CheckLoader(database::Files& files, std::u16string_view path, std::s
   if (error != wantError) {
     Fail("ReadNames' outcome", shown,
          "error " + std::to_string(error) + ", want " + std::to_string(wantError));
+  }
+  // The reader the window uses fills a NameList: the same names, the same error.
+  database::NameList list;
+  int listError = 0;
+  try {
+    database::ReadNames(files, path, list);
+  } catch (const RuntimeError& e) {
+    listError = e.Number();
+  }
+  if (listError != error || list.Size() != names.size()) {
+    Fail("ReadNames into a NameList", shown,
+         "error " + std::to_string(listError) + ", " + std::to_string(list.Size()) + " names");
+  }
+  for (std::size_t i = 0; i < std::min(list.Size(), names.size()); ++i) {
+    if (list.Text(i) != names[i]) Fail("ReadNames into a NameList", shown, "name " + std::to_string(i));
   }
   if (names.size() != bad) {
     Fail("ReadNames' count", shown,

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "LoaderCheck.h"
-#include "platform/DiskFiles.h"
+#include "platform/qt/DiskFiles.h"
 
 namespace {
 

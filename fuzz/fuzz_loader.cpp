@@ -1,5 +1,5 @@
 // The working-file readers and the name cut on fuzzed file bytes, through an
-// in-memory file that keeps to the database::Files contract.
+// in-memory file that keeps to the runtime::Files contract.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using qorvane::database::Files;
+using qorvane::runtime::Files;
 namespace errors = qorvane::errors;
 
 // One file, its content fixed; every open starts at its beginning. Counts

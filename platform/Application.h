@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "database/Files.h"
-#include "database/Resources.h"
-#include "database/Shell.h"
-#include "platform/Services.h"
+#include "runtime/Files.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
+#include "runtime/Services.h"
 
 namespace qorvane::platform {
 
@@ -14,26 +14,26 @@ class FaultPlan;
 
 // The program's process: the event loop, single-instance detection and
 // version, and the system's real services (which consult faults when given).
-class Application final : public App {
+class Application final : public runtime::App {
  public:
   Application(int& argc, char** argv, FaultPlan* faults = nullptr);
   ~Application() override;
 
-  // Another instance holds the instance lock in the user's runtime folder.
-  // The lock of a killed instance never blocks; of several starts at the
-  // same instant exactly one finds no other.
-  bool PrevInstance() override;
+  // Another instance holds the instance lock beside the working file. The
+  // lock of a killed instance never blocks; of several starts at the same
+  // instant exactly one finds no other.
+  bool PrevInstance(std::u16string_view workFile) override;
   int Major() const override;
   int Minor() const override;
 
   // Runs the event loop until the last window has closed.
   int Run();
 
-  database::Files& Files();
-  database::Shell& Shell();
-  database::Resources& Resources();
-  platform::Clipboard& Clipboard();
-  platform::MessageBoxes& MessageBoxes();
+  runtime::Files& Files();
+  runtime::Shell& Shell();
+  runtime::Resources& Resources();
+  runtime::Clipboard& Clipboard();
+  runtime::MessageBoxes& MessageBoxes();
 
  private:
   struct Parts;

@@ -1,43 +1,10 @@
 #include "platform/Control.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QPointer>
-#include <QString>
-#include <QWidget>
-#include <cmath>
+#include "runtime/RuntimeError.h"
 
-#include "database/RuntimeError.h"
-#include "platform/WhenShown.h"
-#include "platform/Twips.h"
-
+// What every backend's controls share: the geometry in twips, kept here and
+// handed to the backend's Apply.
 namespace qorvane::platform {
-
-class Control::Guard {
- public:
-  explicit Guard(QWidget* widget) : widget(widget) {}
-  QPointer<QWidget> widget;
-};
-
-Control::Control(Container& container, QWidget* widget, std::u16string name)
-    : widget_(widget), guard_(std::make_unique<Guard>(widget)), name_(std::move(name)) {
-  widget_->setParent(container.ClientWidget());
-  widget_->setObjectName(ToQString(name_));
-  // The program gives every control its size; shown unsized, Qt would size
-  // it to its contents, measuring its text.
-  widget_->resize(0, 0);
-  widget_->show();
-}
-
-Control::~Control() {
-  // The handlers that the widget's signals reach are gone with the control.
-  if (QWidget* widget = guard_->widget.data()) {
-    QObject::disconnect(widget, nullptr, nullptr, nullptr);
-    delete widget;
-  }
-}
-
-bool Control::Alive() const { return !guard_->widget.isNull(); }
 
 void Control::SetLeft(int twips) {
   left_ = twips;
@@ -68,38 +35,6 @@ void Control::Move(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   Apply();
-}
-
-void Control::SetFont(std::u16string_view family, double points) {
-  QFont font = widget_->font();
-  // The system's font stands in when the wanted one is missing; Qt picks
-  // the first family it has when the text is first measured.
-  font.setFamilies({ToQString(family), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(points);
-  WhenShown(widget_, [widget = widget_, font] { widget->setFont(font); });
-}
-
-void Control::SetAccessibleName(std::u16string_view name) {
-  widget_->setAccessibleName(ToQString(name));
-}
-
-void Control::SetAccessibleDescription(std::u16string_view description) {
-  widget_->setAccessibleDescription(ToQString(description));
-}
-
-void Control::ZOrder(int position) {
-  if (position == 0) {
-    widget_->raise();
-  } else {
-    widget_->lower();
-  }
-}
-
-void Control::Apply() {
-  widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_),
-                       TwipsToPixels(height_));
-  GeometryChanged();
 }
 
 }  // namespace qorvane::platform

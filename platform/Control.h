@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace qorvane::platform {
 
 class Container;
@@ -16,6 +14,10 @@ class Container;
 // can find it.
 class Control {
  public:
+  // The backend's side of the control: its native widget or window. Only the
+  // backend knows what it holds.
+  struct Impl;
+
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -44,10 +46,12 @@ class Control {
   void SetAccessibleName(std::u16string_view name);
   void SetAccessibleDescription(std::u16string_view description);
 
+  // For the backend (and its own tests).
+  Impl& impl() const { return *impl_; }
+
  protected:
-  Control(Container& container, QWidget* widget, std::u16string name);
-  QWidget* widget() const { return widget_; }
-  // False once the container has taken the widget down with it.
+  Control(Container& container, std::unique_ptr<Impl> impl, std::u16string name);
+  // False once the container has taken the native control down with it.
   bool Alive() const;
   // Called after the geometry changed.
   virtual void GeometryChanged() {}
@@ -57,9 +61,7 @@ class Control {
 
   friend class Form;  // for the keyboard focus order
 
-  class Guard;
-  QWidget* widget_;
-  std::unique_ptr<Guard> guard_;
+  std::unique_ptr<Impl> impl_;
   std::u16string name_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
@@ -67,8 +69,11 @@ class Control {
 // A form or a frame: what controls are placed on.
 class Container {
  public:
+  // The backend's surface that the controls are placed on.
+  struct Area;
+
   virtual ~Container() = default;
-  virtual QWidget* ClientWidget() const = 0;
+  virtual Area& ClientArea() const = 0;
 };
 
 }  // namespace qorvane::platform

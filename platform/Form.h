@@ -48,16 +48,17 @@ class Form final : public Container {
   void SetTabOrder(std::initializer_list<Control*> controls);
 
   // Raised after every change of the inner size and of the minimised state.
-  // Event handlers run inside Qt's event dispatch and must not throw.
+  // Event handlers run inside the toolkit's event dispatch and must not throw.
   std::function<void()> Resize;
   // Raised when the window is closed, before it goes away.
   std::function<void()> Unload;
 
-  QWidget* ClientWidget() const override;
+  Area& ClientArea() const override;
 
  private:
   class Window;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<Area> area_;
 };
 
 }  // namespace qorvane::platform

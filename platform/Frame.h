@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,12 @@ class Frame final : public Control, public Container {
   enum class Border { Captioned, None };
   Frame(Container& container, std::u16string name, std::u16string_view caption,
         Border border = Border::Captioned);
+  ~Frame() override;
 
-  QWidget* ClientWidget() const override;
+  Area& ClientArea() const override;
+
+ private:
+  std::unique_ptr<Area> area_;
 };
 
 }  // namespace qorvane::platform

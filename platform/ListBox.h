@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Control.h"
+#include "platform/Keys.h"
 
 namespace qorvane::platform {
 
@@ -27,6 +28,11 @@ class ListBox final : public Control {
   // Selects the entry and scrolls it into view; -1 selects none. Any other
   // index outside the list raises RuntimeError 380.
   void SetListIndex(int index);
+
+  // Raised when a key is pressed while the list has the focus, with its key
+  // code (vbKeyReturn, vbKeyDelete; 0 for the others) and the shift state.
+  // The list's own keys (arrows, Home, End) work as before.
+  std::function<void(int keyCode, int shift)> KeyDown;
 
  private:
   class Model;

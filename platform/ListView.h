@@ -6,18 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "database/NameList.h"
 #include "platform/Control.h"
+#include "platform/Keys.h"
 
 namespace qorvane::platform {
 
 inline constexpr int lvwReport = 3;
 
-// The name list: a model-backed view with uniform rows that holds hundreds of
-// thousands of items cheaply. Items keep the order they were added in; nothing
-// sorts them. Item and column indices count from 0.
+// The name list: a view of the rows of a NameList, one row per name in list
+// order, with uniform rows that show hundreds of thousands of names cheaply.
+// The view asks the list for a row's text when it shows the row; the list
+// must outlive the view. Item and column indices count from 0.
 class ListView final : public Control {
  public:
-  ListView(Container& container, std::u16string name);
+  ListView(Container& container, std::u16string name, const database::NameList& names);
   ~ListView() override;
 
   // lvwReport: one row per item, with a column header.
@@ -28,8 +31,9 @@ class ListView final : public Control {
   int ColumnHeaderWidth(int column) const;
   void SetColumnHeaderWidth(int column, int twips);
 
-  // ListItems.Add: appends an item after all existing ones; returns its index.
-  int AddItem(std::u16string_view text);
+  // Shows the names added to the list, or the list afresh if it shrank. Until
+  // then the view shows the rows it had; the calls below read the list.
+  void Refresh();
   int ItemCount() const;
   std::u16string ItemText(int index) const;
 
@@ -42,9 +46,17 @@ class ListView final : public Control {
   void SetSelectedItem(int index);
 
   // Raised when the user clicks an item, or moves to one with the keyboard.
+  // A click with the right button is a click too, as on the native list
+  // view: it selects the item under it and raises ItemClick as the left
+  // button does, so the highlight never parts from what the window shows
+  // for the selected item. A click below the last item raises nothing.
   std::function<void(int index)> ItemClick;
   // Raised when the user double-clicks the control.
   std::function<void()> DblClick;
+  // Raised when a key is pressed while the list has the focus, with its key
+  // code (vbKeyReturn, vbKeyDelete; 0 for the others) and the shift state,
+  // before the list's own keys (arrows, Home, End, Page Up/Down) move it.
+  std::function<void(int keyCode, int shift)> KeyDown;
 
  private:
   class Model;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the committed images from their sources: the window icon and the
-# desktop icons from qorvane.svg (ImageMagick), and the splitter cursor. Run
+# desktop icons from qorvane.svg (ImageMagick), the splitter cursor, and the
+# Windows build's icon and cursor made from those two. Run
 # after changing a source; the output carries no dates, so the same source
 # gives the same file.
 set -euo pipefail
@@ -13,10 +14,11 @@ render() { # size output
     -define png:exclude-chunks=date,time -strip "PNG32:$2"
 }
 
-# The window's own icon, built into the executable.
-render 32 qorvane-32.png
-# The hicolor theme's sizes for the desktop entry; 32 x 32 is the one above.
-for size in 48 64 128 256; do
-  render "$size" "../pkg/icons/qorvane-$size.png"
+# The window's icon in every size, built into the executable; the package
+# installs the same files as the hicolor theme's icons of the desktop entry.
+for size in 32 48 64 128 256; do
+  render "$size" "qorvane-$size.png"
 done
 python3 make_splitter_cursor.py splitter.png
+# The Windows build reads icons and cursors as .ico and .cur files.
+python3 make_windows_images.py qorvane-32.png qorvane.ico splitter.png splitter.cur

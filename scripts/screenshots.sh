@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds, then takes the README's screenshots on a virtual display: the window
 # at scale factor 1 (docs/screenshot.png) and 2 (docs/screenshot-2x.png), each
-# after typing "wm_us" into the search box. There is no window manager, so the
+# after typing "wm_us" into the search box, and a search by value
+# (docs/screenshot-value.png, "&H80070005"). There is no window manager, so the
 # images show the window's inside without a title bar.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +11,9 @@ scripts/build.sh
 exe="$(pwd)/${QORVANE_BUILD_DIR:-build}/window/qorvane"
 mkdir -p docs
 
-# scale, screen size, output
+# scale, screen size, output, text typed into the search box
 shoot() {
-  local scale=$1 screen=$2 out
+  local scale=$1 screen=$2 typed=$4 out
   out="$(pwd)/$3"
   # A home and runtime folder of its own: a running Qorvane elsewhere must not
   # count as this one's previous instance, nor share its working file.
@@ -33,13 +34,14 @@ shoot() {
       xdotool windowfocus --sync "$id"
       sleep 0.5
       # The search box has the focus when the window opens.
-      xdotool type --delay 60 "wm_us"
+      xdotool type --delay 60 "$3"
       sleep 0.5
       import -window "$id" -strip -define png:exclude-chunks=date,time "$2"
-    ' _ "$exe" "$out"
+    ' _ "$exe" "$out" "$typed"
   rm -rf "$scratch"
   echo "$3: $(identify -format "%wx%h" "$out")"
 }
 
-shoot 1 1280x800 docs/screenshot.png
-shoot 2 2560x1600 docs/screenshot-2x.png
+shoot 1 1280x800 docs/screenshot.png wm_us
+shoot 2 2560x1600 docs/screenshot-2x.png wm_us
+shoot 1 1280x800 docs/screenshot-value.png "&H80070005"

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextOption>
 #include <cctype>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "support/TestNames.h"
 #include "definition/Definition.h"
+#include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -176,8 +178,8 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
   EXPECT_EQ(form.SB1.PanelText(0), table.countPanel);
   // The whole file is the database text, byte for byte, whatever it holds.
   EXPECT_EQ(form.strAllApi.size(), table.text.size());
-  EXPECT_TRUE(harness.Window()->isVisible());
-  EXPECT_FALSE(QFile::exists(harness.WorkFile()));
+  EXPECT_TRUE(testing::FormWidget("Form1")->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
 
   for (const Lookup& lookup : table.lookups) {
     EXPECT_EQ(form.GetFullAPI(lookup.name), lookup.result);
@@ -195,12 +197,13 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
   }
   // Short definitions still wrap at word boundaries after a long one.
   if (form.Text2.Text().size() < 4096) {
-    EXPECT_EQ(harness.Widget<QPlainTextEdit>("Text2")->wordWrapMode(),
+    EXPECT_EQ(testing::FormWidget<QPlainTextEdit>("Text2")->wordWrapMode(),
               QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
-  // Far more than any case needs even on a loaded machine; showing the
-  // megabyte line once took minutes.
-  EXPECT_LT(timer.elapsed(), 30000) << "ms for one table";
+  // A hang guard only, far above any real run: the 1 MB name has taken 26 s
+  // on two cores loaded by the rest of the suite, and showing the megabyte
+  // line once took minutes.
+  EXPECT_LT(timer.elapsed(), 120000) << "hang guard: ms for one table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, BadTables, ::testing::ValuesIn(Tables()),
@@ -242,7 +245,7 @@ TEST(BadTablesLarge, AMillionLinesLoadWhole) {
   const qint64 searchMs = timer.elapsed();
   EXPECT_EQ(SelectedName(form), u"K0999999");
   EXPECT_EQ(form.Text2.Text(), u"K0999999 = &HF423F&");
-  EXPECT_FALSE(QFile::exists(harness.WorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
   std::printf("a million lines: start-up %lld ms, search for the last name %lld ms\n",
               static_cast<long long>(loadMs), static_cast<long long>(searchMs));
 }

@@ -9,18 +9,19 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "database/AnsiCodePage.h"
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
 
 namespace qorvane {
 namespace {
 
 using database::AnsiToText;
-using database::Files;
+using runtime::Files;
 using database::TextToAnsi;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -29,34 +30,43 @@ using ::testing::IsEmpty;
 class MemoryFiles final : public Files {
  public:
   std::map<std::u16string, std::string> disk;
+  // Links: the path and what it points to. Opening a link opens its target,
+  // as the system's open does unless told otherwise.
+  std::map<std::u16string, std::u16string> links;
+  std::set<std::u16string> readOnly;     // cannot be opened for writing
+  std::set<std::u16string> undeletable;  // its folder cannot be written
+  // A full disk: a file takes no more bytes than this, and Put says nothing.
+  std::size_t capacity = std::string::npos;
   bool failOpen = false;
   bool failPut = false;
+  bool failClose = false;
   int puts = 0;
   std::vector<std::size_t> gets;  // the size of every Get
 
   std::size_t OpenCount() const { return open_.size(); }
 
   Handle OpenForWrite(std::u16string_view path) override {
-    if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
-    disk[std::u16string(path)].clear();
-    return Add(path);
+    if (failOpen || readOnly.contains(Target(path))) throw errors::Raise(errors::kPathFileAccessError);
+    disk[Target(path)].clear();
+    return Add(Target(path));
   }
   Handle OpenForBinary(std::u16string_view path) override {
     if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
-    disk[std::u16string(path)];
-    return Add(path);
+    disk[Target(path)];
+    return Add(Target(path));
   }
   Handle OpenForInput(std::u16string_view path) override {
     if (failOpen) throw errors::Raise(errors::kPathFileAccessError);
-    if (!disk.contains(std::u16string(path))) throw errors::Raise(errors::kFileNotFound);
-    return Add(path);
+    if (!disk.contains(Target(path))) throw errors::Raise(errors::kFileNotFound);
+    return Add(Target(path));
   }
   void Put(Handle file, std::span<const std::uint8_t> bytes) override {
     ++puts;
     if (failPut) throw errors::Raise(errors::kDeviceIoError);
     auto [text, pos] = At(file);
-    text.replace(pos, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    pos += bytes.size();
+    const std::size_t fits = pos < capacity ? std::min(bytes.size(), capacity - pos) : 0;
+    text.replace(pos, fits, reinterpret_cast<const char*>(bytes.data()), fits);
+    pos += fits;
   }
   void Get(Handle file, std::span<std::uint8_t> bytes) override {
     gets.push_back(bytes.size());
@@ -77,10 +87,20 @@ class MemoryFiles final : public Files {
   }
   void Close(Handle file) override {
     if (open_.erase(file) == 0) throw errors::Raise(errors::kBadFileNameOrNumber);
+    if (failClose) throw errors::Raise(errors::kDeviceIoError);
   }
-  bool DeleteFileA(std::u16string_view path) override { return disk.erase(std::u16string(path)) > 0; }
+  bool DeleteFileA(std::u16string_view path) override {
+    const std::u16string name(path);
+    if (undeletable.contains(name)) return false;
+    readOnly.erase(name);
+    return links.erase(name) + disk.erase(name) > 0;
+  }
 
  private:
+  std::u16string Target(std::u16string_view path) const {
+    const auto link = links.find(std::u16string(path));
+    return link != links.end() ? link->second : std::u16string(path);
+  }
   Handle Add(std::u16string_view path) {
     open_.emplace(next_, OpenFile{std::u16string(path), 0});
     return next_++;
@@ -98,7 +118,7 @@ class MemoryFiles final : public Files {
   Handle next_ = 1;
 };
 
-class FakeShell final : public database::Shell {
+class FakeShell final : public runtime::Shell {
  public:
   std::optional<std::string> folder;  // nothing: the lookup fails
   bool throws = false;
@@ -123,7 +143,7 @@ class FakeShell final : public database::Shell {
   }
 };
 
-class FakeResources final : public database::Resources {
+class FakeResources final : public runtime::Resources {
  public:
   std::vector<std::uint8_t> data;
   bool fail = false;
@@ -207,50 +227,86 @@ TEST(Module2, GetWorkFilePathWithoutTheFolderIsTheFileAtTheRoot) {
   EXPECT_EQ(Module2::GetWorkFilePath(throwing), u"\\API_235.tmp");
 }
 
-TEST(Module2, WriteResToFileRunsEveryStepOnItsOwnAndReportsNothing) {
+// After any failure the readers must find no file or an empty one, never
+// part of the table or an older file's bytes; a link at the path is
+// replaced, and what it points to never written.
+TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndReportsNothing) {
   // The text is ten bytes, then two bytes of alignment.
   const std::string text = "A=1\r\nB=2\r\n";
+  const std::u16string path = u"T\\API_235.tmp";
+  const std::string old(100, 'x');
   struct Case {
     const char* name;
     std::optional<std::string> before;  // the file before the call
-    bool failLoad, failOpen, failPut;
-    std::int32_t length;
-    std::optional<std::string> after;  // nothing: no file
-    int puts;
+    std::int32_t length = 10;
+    bool failLoad = false, failOpen = false, failPut = false, failClose = false;
+    bool readOnly = false, undeletable = false;
+    std::size_t capacity = std::string::npos;
+    std::optional<std::string> after = std::nullopt;  // nothing: no file
+    bool result = true;
   };
   const Case cases[] = {
-      {"new file", std::nullopt, false, false, false, 10, text, 1},
-      {"longer file replaced whole", std::string(100, 'x'), false, false, false, 10, text, 1},
-      {"length past the resource", std::nullopt, false, false, false, 50, text + std::string(2, '\0'), 1},
-      {"no length", std::string("old"), false, false, false, 0, "", 0},
-      {"resource load fails", std::nullopt, true, false, false, 10, "", 0},
-      {"resource load fails, old file", std::string(100, 'x'), true, false, false, 10, "", 0},
-      {"create fails", std::nullopt, false, true, false, 10, std::nullopt, 0},
-      {"write fails", std::string(100, 'x'), false, false, true, 10, "", 1},
+      {.name = "new file", .before = std::nullopt, .after = text},
+      {.name = "longer file replaced whole", .before = old, .after = text},
+      {.name = "length past the resource", .before = std::nullopt, .length = 50,
+       .after = text + std::string(2, '\0')},
+      {.name = "no length", .before = "old", .length = 0, .after = ""},
+      {.name = "read-only old file replaced", .before = old, .readOnly = true, .after = text},
+      {.name = "resource load fails", .before = std::nullopt, .failLoad = true},
+      {.name = "resource load fails, old file", .before = old, .failLoad = true},
+      {.name = "create fails", .before = std::nullopt, .failOpen = true},
+      {.name = "write fails", .before = old, .failPut = true},
+      {.name = "full disk, short write without a word", .before = old, .capacity = 4},
+      {.name = "close fails", .before = std::nullopt, .failClose = true},
+      {.name = "write fails, file cannot be removed but is emptied", .before = old,
+       .failPut = true, .undeletable = true, .after = ""},
+      {.name = "read-only old file that cannot be removed", .before = old, .readOnly = true,
+       .undeletable = true, .after = old, .result = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryFiles files;
-    if (c.before) files.disk[u"T\\API_235.tmp"] = *c.before;
+    if (c.before) files.disk[path] = *c.before;
+    if (c.readOnly) files.readOnly.insert(path);
+    if (c.undeletable) files.undeletable.insert(path);
     files.failOpen = c.failOpen;
     files.failPut = c.failPut;
+    files.failClose = c.failClose;
+    files.capacity = c.capacity;
     FakeResources resources;
     resources.data = Bytes(text + std::string(2, '\0'));
     resources.fail = c.failLoad;
 
-    EXPECT_NO_THROW(Module2::WriteResToFile(resources, files, u"T\\API_235.tmp", 101, c.length));
+    bool result = !c.result;
+    EXPECT_NO_THROW(result = Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", c.length));
 
+    EXPECT_EQ(result, c.result);
     EXPECT_EQ(resources.id, 101);
     EXPECT_EQ(resources.type, "CUSTOM");
-    EXPECT_EQ(files.puts, c.puts);
     EXPECT_EQ(files.OpenCount(), 0u) << "left open";
     if (c.after) {
-      ASSERT_TRUE(files.disk.contains(u"T\\API_235.tmp"));
-      EXPECT_EQ(files.disk[u"T\\API_235.tmp"], *c.after);
+      ASSERT_TRUE(files.disk.contains(path));
+      EXPECT_EQ(files.disk[path], *c.after);
     } else {
-      EXPECT_FALSE(files.disk.contains(u"T\\API_235.tmp"));
+      EXPECT_FALSE(files.disk.contains(path));
     }
   }
+}
+
+TEST(Module2, WriteResToFileReplacesALinkAndNeverWritesWhereItPoints) {
+  const std::string text = "A=1\r\nB=2\r\n";
+  const std::u16string path = u"T\\API_235.tmp";
+  MemoryFiles files;
+  files.disk[u"D\\notes.txt"] = "the user's notes";
+  files.links[path] = u"D\\notes.txt";
+  FakeResources resources;
+  resources.data = Bytes(text);
+
+  EXPECT_TRUE(Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", 10));
+
+  EXPECT_EQ(files.disk[u"D\\notes.txt"], "the user's notes");
+  EXPECT_FALSE(files.links.contains(path)) << "the link stays";
+  EXPECT_EQ(files.disk[path], text);
 }
 
 TEST(WorkFile, ReadWholeFileReadsEveryByteInOneRead) {
@@ -280,13 +336,32 @@ TEST(WorkFile, ReadWholeFileOfAnEmptyOrMissingFileFailsWithSubscriptOutOfRange) 
   }
 }
 
+// The names both readers give, the one that hands each name on and the one
+// that fills a NameList; the two must agree, also on the error.
 std::vector<std::u16string> NamesOf(MemoryFiles& files, int* error = nullptr) {
   std::vector<std::u16string> names;
+  int handedError = 0;
   try {
     database::ReadNames(files, u"w", [&](std::u16string_view name) { names.emplace_back(name); });
   } catch (const RuntimeError& e) {
-    if (error == nullptr) throw;
-    *error = e.Number();
+    handedError = e.Number();
+  }
+  EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+  database::NameList list;
+  int listError = 0;
+  try {
+    database::ReadNames(files, u"w", list);
+  } catch (const RuntimeError& e) {
+    listError = e.Number();
+  }
+  EXPECT_EQ(files.OpenCount(), 0u) << "left open";
+  EXPECT_EQ(listError, handedError);
+  std::vector<std::u16string> listed;
+  for (std::size_t i = 0; i < list.Size(); ++i) listed.push_back(list.Text(i));
+  EXPECT_EQ(listed, names);
+  if (handedError != 0) {
+    if (error == nullptr) throw errors::Raise(handedError);
+    *error = handedError;
   }
   return names;
 }
@@ -334,12 +409,16 @@ TEST(WorkFile, TheTableMakesTheTripWithoutItsAlignment) {
   files.disk[u"T\\API_235.tmp"] = std::string(5000, 'x');
 
   const std::u16string path = Module2::GetWorkFilePath(shell);
-  Module2::WriteResToFile(resources, files, path, 101, static_cast<std::int32_t>(table.size()));
+  Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", static_cast<std::int32_t>(table.size()));
   const std::u16string text = database::ReadWholeFile(files, path);
   std::vector<std::u16string> names;
   database::ReadNames(files, path, [&](std::u16string_view name) { names.emplace_back(name); });
+  database::NameList list;
+  database::ReadNames(files, path, list);
 
   EXPECT_EQ(files.disk[path], table);
+  ASSERT_EQ(list.Size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list.Text(i), names[i]);
   EXPECT_EQ(text, AnsiToText(table));
   EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
   EXPECT_EQ(names.size(), static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')));

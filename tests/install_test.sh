@@ -20,6 +20,7 @@ metainfo=$usr/share/metainfo/$id.metainfo.xml
 expected=(
   bin/qorvane
   share/applications/$id.desktop
+  share/doc/qorvane/changelog.gz
   share/doc/qorvane/copyright
   share/icons/hicolor/128x128/apps/$id.png
   share/icons/hicolor/256x256/apps/$id.png
@@ -27,6 +28,7 @@ expected=(
   share/icons/hicolor/48x48/apps/$id.png
   share/icons/hicolor/64x64/apps/$id.png
   share/icons/hicolor/scalable/apps/$id.svg
+  share/man/man1/qorvane.1.gz
   share/metainfo/$id.metainfo.xml
 )
 actual=$(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -53,4 +55,7 @@ for size in 32 48 64 128 256; do
 done
 file -b "$usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" ||
   fail "the scalable icon is not an SVG"
+# The manual page reads as one.
+man_page=$usr/share/man/man1/qorvane.1.gz
+zcat "$man_page" | grep -q '^\.TH QORVANE 1' || fail "qorvane.1.gz is not the manual page"
 echo "installed tree valid"

@@ -1,6 +1,9 @@
-// The real program started many times at the same instant: one instance
-// runs with its window, the others end at once; a killed instance's lock
-// keeps no later start from showing its window.
+// The real program started many times at the same instant, as from logins
+// that share the home folder (and so the working file) but each have a
+// runtime folder of their own: one instance runs with its window, the others
+// end by themselves; a killed instance's lock keeps no later start from
+// showing its window. How long a second instance takes to end is measured in
+// bench/process_bench.cpp, not here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,6 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+// Every wait below is for a condition, bounded only against a hang: far
+// above any real run, even of eight sanitizer builds starting at once on a
+// loaded machine, where a second instance has taken over a second to end.
+constexpr milliseconds kHangGuard{60000};
+constexpr long long kHangGuardSeconds = kHangGuard.count() / 1000;
 
 // Offscreen windows cannot be seen from outside the process. Qt's
 // accessibility cache logs each widget it meets, and a shown window with
@@ -65,7 +74,6 @@ class InstanceRace : public ::testing::Test {
       env_.push_back(entry);
     }
     env_.push_back("HOME=" + shared_.string());
-    env_.push_back("XDG_RUNTIME_DIR=" + shared_.string());
     env_.push_back("XDG_CONFIG_HOME=" + (shared_ / ".config").string());
     env_.push_back("QT_QPA_PLATFORM=offscreen");
     env_.push_back(std::string("QT_LOGGING_RULES=") + kLogRules);
@@ -86,15 +94,22 @@ class InstanceRace : public ::testing::Test {
   Clock::time_point StartTogether(int count) {
     int gate[2];
     EXPECT_EQ(::pipe(gate), 0);
-    std::vector<char*> envp;
-    for (std::string& entry : env_) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     std::string exe = QORVANE_EXECUTABLE;
     char* argv[] = {exe.data(), nullptr};
 
     for (int i = 0; i < count; ++i) {
       Child child;
-      child.log = shared_ / ("start-" + std::to_string(children_.size()) + ".log");
+      const std::string number = std::to_string(children_.size());
+      child.log = shared_ / ("start-" + number + ".log");
+      // A login of its own.
+      const fs::path runtime = shared_ / ("run-" + number);
+      fs::create_directory(runtime);
+      fs::permissions(runtime, fs::perms::owner_all);
+      std::vector<std::string> env = env_;
+      env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+      std::vector<char*> envp;
+      for (std::string& entry : env) envp.push_back(entry.data());
+      envp.push_back(nullptr);
       const std::string log = child.log.string();
       const pid_t pid = ::fork();
       if (pid == 0) {
@@ -117,8 +132,8 @@ class InstanceRace : public ::testing::Test {
   }
 
   // Collects the children that have ended, until want have ended since
-  // started or the deadline passes.
-  int WaitForEnds(Clock::time_point started, std::size_t want, milliseconds deadline) {
+  // started or the hang guard passes; returns how many have ended.
+  std::size_t WaitForEnds(Clock::time_point started, std::size_t want) {
     std::size_t ended = 0;
     for (;;) {
       ended = 0;
@@ -129,7 +144,7 @@ class InstanceRace : public ::testing::Test {
         }
         if (!child.running) ++ended;
       }
-      if (ended >= want || Clock::now() - started > deadline) return static_cast<int>(ended);
+      if (ended >= want || Clock::now() - started > kHangGuard) return ended;
       std::this_thread::sleep_for(milliseconds(5));
     }
   }
@@ -139,9 +154,9 @@ class InstanceRace : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  // Waits, within a bound generous for a busy machine, for the window.
-  static bool WindowShown(const Child& child, milliseconds deadline = milliseconds(30000)) {
-    const auto until = Clock::now() + deadline;
+  // Waits for the window, bounded by the hang guard.
+  static bool WindowShown(const Child& child) {
+    const auto until = Clock::now() + kHangGuard;
     while (Clock::now() < until) {
       if (ShowsWindow(Log(child))) return true;
       std::this_thread::sleep_for(milliseconds(20));
@@ -159,12 +174,13 @@ class InstanceRace : public ::testing::Test {
   std::vector<Child> children_;
 };
 
-TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
+TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndByThemselves) {
   constexpr int kStarts = 8;
   const Clock::time_point started = StartTogether(kStarts);
-  // The others have a second to end; the wait itself is bounded well beyond
-  // that so that a slow end shows as a failure rather than a hang.
-  WaitForEnds(started, kStarts - 1, milliseconds(20000));
+  // Nothing ends the others but themselves.
+  EXPECT_GE(WaitForEnds(started, kStarts - 1), std::size_t{kStarts - 1})
+      << "hang guard: fewer than " << kStarts - 1 << " instances ended within " << kHangGuardSeconds
+      << " s";
 
   std::vector<Child*> survivors;
   for (Child& child : children_) {
@@ -175,12 +191,13 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
     EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
         << "status " << child.status << "\n"
         << Log(child);
-    EXPECT_LE(child.endedAfter.count(), 1000) << "ms until a second instance ended";
     EXPECT_FALSE(ShowsWindow(Log(child))) << "a second instance showed a window";
   }
   ASSERT_EQ(survivors.size(), 1u);
   Child& survivor = *survivors.front();
-  EXPECT_TRUE(WindowShown(survivor)) << Log(survivor);
+  EXPECT_TRUE(WindowShown(survivor))
+      << "hang guard: no window within " << kHangGuardSeconds << " s\n"
+      << Log(survivor);
   std::this_thread::sleep_until(started + milliseconds(1500));
   EXPECT_TRUE(StillRunning(survivor)) << Log(survivor);
 
@@ -199,12 +216,33 @@ TEST_F(InstanceRace, OfEightStartsOneShowsItsWindowAndTheOthersEndAtOnce) {
   ::kill(survivor.pid, SIGKILL);
   ::waitpid(survivor.pid, &survivor.status, 0);
   survivor.running = false;
-  ASSERT_TRUE(fs::exists(shared_ / "Qorvane.lock")) << "the killed instance's lock is gone";
+  ASSERT_TRUE(fs::exists(shared_ / "Templates" / ".API_235.tmp.lock"))
+      << "the killed instance's lock is gone";
   const Clock::time_point restarted = StartTogether(1);
   Child& next = children_.back();
-  EXPECT_TRUE(WindowShown(next)) << Log(next);
+  EXPECT_TRUE(WindowShown(next)) << "hang guard: no window within " << kHangGuardSeconds << " s\n"
+                                 << Log(next);
   std::this_thread::sleep_until(restarted + milliseconds(1500));
   EXPECT_TRUE(StillRunning(next)) << Log(next);
+}
+
+// Seen from outside: a link where the working file goes is replaced, and
+// the file it points to keeps its bytes.
+TEST_F(InstanceRace, ALinkAtTheWorkingFilesPathIsNeverFollowed) {
+  const fs::path notes = shared_ / "notes.txt";
+  const std::string kept = "the user's own notes\n";
+  std::ofstream(notes) << kept;
+  fs::create_directories(shared_ / "Templates");
+  fs::create_symlink(notes, shared_ / "Templates" / "API_235.tmp");
+
+  StartTogether(1);
+  Child& child = children_.back();
+  ASSERT_TRUE(WindowShown(child)) << Log(child);
+
+  std::ifstream in(notes, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kept);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(shared_ / "Templates" / "API_235.tmp")))
+      << "the link, or a file in its place, outlives start-up";
 }
 
 }  // namespace

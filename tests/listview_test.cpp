@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/ListView.h"
+#include "platform/qt/QtControl.h"
 #include "platform/StatusBar.h"
 #include "support/RaisedNumber.h"
 
@@ -27,19 +28,24 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Waits are for the window being shown; the bound only ends a hang.
+constexpr int kHangGuardMs = 30000;
+
 // A bare container standing in for a form.
 class TestContainer final : public Container {
  public:
   TestContainer() { widget_->resize(400, 300); }
-  QWidget* ClientWidget() const override { return widget_.get(); }
+  Area& ClientArea() const override { return area_; }
 
   void ShowAndWait() {
     widget_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_.get(), kHangGuardMs))
+        << "hang guard: not shown within " << kHangGuardMs / 1000 << " s";
   }
 
  private:
   std::unique_ptr<QWidget> widget_ = std::make_unique<QWidget>();
+  mutable Area area_{widget_.get()};
 };
 
 using qorvane::testing::RaisedNumber;
@@ -55,49 +61,59 @@ class ListViewTest : public ::testing::Test {
   }
 
   QAbstractItemView* View() const {
-    return form.ClientWidget()->findChild<QAbstractItemView*>(QStringLiteral("LV1"));
+    return ClientWidget(form)->findChild<QAbstractItemView*>(QStringLiteral("LV1"));
   }
   QHeaderView* Header() const { return View()->findChild<QHeaderView*>(); }
   QModelIndex Row(int row) const { return View()->model()->index(row, 0); }
 
+  // Appends the names and shows them.
   void AddItems(std::initializer_list<std::u16string_view> texts) {
-    for (auto text : texts) list.AddItem(text);
+    for (auto text : texts) names.Append(text);
+    list.Refresh();
+  }
+  void AddNumberedItems(int count) {
+    for (int i = 0; i < count; ++i) names.Append(u"NAME_" + std::u16string(1, char16_t(u'A' + i % 26)));
+    list.Refresh();
   }
 
   TestContainer form;
-  ListView list{form, u"LV1"};
+  database::NameList names;
+  ListView list{form, u"LV1", names};
   std::vector<int> clicks;
   int double_clicks = 0;
 };
 
-TEST_F(ListViewTest, ModelStaysConsistentThroughBatchedAdds) {
+TEST_F(ListViewTest, ModelStaysConsistentThroughRefreshes) {
   QAbstractItemModel* model = View()->model();
   ASSERT_NE(model, nullptr);
   QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   AddItems({u"A", u"B"});
-  QCoreApplication::processEvents();
-  for (int i = 0; i < 1000; ++i) list.AddItem(u"N" + std::u16string(1, char16_t(u'a' + i % 26)));
-  list.EnsureVisible(500);  // announces the pending items at once
+  EXPECT_EQ(model->rowCount(), 2);
+  for (int i = 0; i < 1000; ++i) names.Append(u"N" + std::u16string(1, char16_t(u'a' + i % 26)));
+  // The calls read the list at once; the view hears of the names later.
+  EXPECT_EQ(list.ItemCount(), 1002);
+  EXPECT_EQ(model->rowCount(), 2);
+  list.EnsureVisible(500);  // shows the new names first
   EXPECT_EQ(model->rowCount(), 1002);
-  list.AddItem(u"C");
+  names.Append(u"C");
   list.AddColumnHeader(u"second", 600);
   list.SetSelectedItem(1002);
-  QCoreApplication::processEvents();
   EXPECT_EQ(model->rowCount(), 1003);
   EXPECT_EQ(model->columnCount(), 2);
+  names.Clear();
+  list.Refresh();
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_EQ(list.SelectedItem(), std::nullopt);
+  AddItems({u"D"});
+  EXPECT_EQ(model->rowCount(), 1);
 }
 
-TEST_F(ListViewTest, ItemsKeepInsertionOrderWithRepeatsCounted) {
-  EXPECT_EQ(list.AddItem(u"WM_USER"), 0);
-  EXPECT_EQ(list.AddItem(u"S_OK"), 1);
-  EXPECT_EQ(list.AddItem(u"WM_USER"), 2);
-  EXPECT_EQ(list.AddItem(u"计数"), 3);
-  // The count is exact before the view hears of the items.
+TEST_F(ListViewTest, RowsShowTheListsNamesInOrder) {
+  AddItems({u"WM_USER", u"S_OK", u"WM_USER", u"计数"});
   EXPECT_EQ(list.ItemCount(), 4);
   EXPECT_EQ(list.ItemText(0), u"WM_USER");
   EXPECT_EQ(list.ItemText(2), u"WM_USER");
   EXPECT_EQ(list.ItemText(3), u"计数");
-  QCoreApplication::processEvents();
   ASSERT_EQ(View()->model()->rowCount(), 4);
   EXPECT_EQ(Row(1).data().toString(), QStringLiteral("S_OK"));
   EXPECT_EQ(Row(3).data().toString(), QStringLiteral("计数"));
@@ -105,74 +121,18 @@ TEST_F(ListViewTest, ItemsKeepInsertionOrderWithRepeatsCounted) {
   EXPECT_EQ(RaisedNumber([&] { list.ItemText(-1); }), errors::kInvalidProcedureCall);
 }
 
-TEST_F(ListViewTest, FindItemIsTheFirstCaseInsensitivePrefixMatch) {
-  struct Case {
-    std::u16string_view text;
-    std::optional<int> found;
-  };
-  const Case cases[] = {
-      {u"a0_reg", 1},          // A0_REG_STR comes before A0_REG
-      {u"A0_REG_", 1},         // the shorter A0_REG cannot match
-      {u"A0_REG_STRX", std::nullopt},
-      {u"Wm_uSeR", 3},
-      {u"wm_user_", 4},
-      {u"_c", 0},
-      {u"zz", std::nullopt},
-      {u"", 0},
-      {u"är", 5},              // Latin-1 letters fold too
-      {u"ÄRGER", 5},
-      {u"µ", 6},
-  };
-  AddItems({u"_CRTIMP", u"A0_REG_STR", u"A0_REG", u"wm_user", u"WM_USER_X", u"Ärger", u"µs"});
-  for (const Case& c : cases) EXPECT_EQ(list.FindItem(c.text), c.found) 
-        << QString::fromStdU16String(std::u16string(c.text)).toStdString();
-  // A text beyond Latin-1 changes how the items are kept; every answer stays.
-  AddItems({u"计数", u"\u212Aelvin"});
-  for (const Case& c : cases) EXPECT_EQ(list.FindItem(c.text), c.found) << "after widening";
-  EXPECT_EQ(list.FindItem(u"计"), 7);
-  EXPECT_EQ(list.FindItem(u"kel"), 8);  // the Kelvin sign folds to k
-  EXPECT_EQ(list.ItemText(5), u"Ärger");
-}
-
-// Neighbours that share long starts, runs of more than 16 of them, repeats
-// and names that are starts of others: every start of every name, in both
-// cases, finds what a plain scan finds, and every text reads back whole.
-TEST_F(ListViewTest, LongRunsOfSharedStartsReadBackAndSearchLikeAPlainScan) {
-  std::vector<std::u16string> names;
-  for (int i = 0; i < 40; ++i) {
-    names.push_back(u"WM_SETTING_" + std::u16string(static_cast<std::size_t>(i % 7), u'X') +
-                    static_cast<char16_t>(u'A' + i % 26));
-  }
-  names.insert(names.begin() + 17, {u"WM_SET", u"WM_SETTING_", u"WM", u"A", u"WM_SETTING_XXA"});
-  names.push_back(std::u16string(300, u'Q') + u"1");  // a start longer than 255
-  names.push_back(std::u16string(300, u'Q') + u"2");
-  for (const auto& name : names) list.AddItem(name);
-
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-  const auto scan = [&](const std::u16string& text) -> std::optional<int> {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::u16string& name = names[i];
-      if (name.size() < text.size()) continue;
-      std::size_t j = 0;
-      while (j < text.size() && lower(name[j]) == lower(text[j])) ++j;
-      if (j == text.size()) return static_cast<int>(i);
-    }
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    ASSERT_EQ(list.ItemText(static_cast<int>(i)), names[i]);
-    for (std::size_t n = 0; n <= names[i].size() + 1; ++n) {
-      std::u16string text = names[i].substr(0, n) + (n > names[i].size() ? u"Y" : u"");
-      EXPECT_EQ(list.FindItem(text), scan(text)) << i << " " << n;
-      for (char16_t& c : text) c = lower(c);
-      EXPECT_EQ(list.FindItem(text), scan(text)) << i << " " << n << " lower";
-    }
-  }
+// The search is the list's (namelist_test); the view only passes it on.
+TEST_F(ListViewTest, FindItemIsTheListsSearch) {
+  AddItems({u"_CRTIMP", u"A0_REG_STR", u"A0_REG", u"Ärger"});
+  EXPECT_EQ(list.FindItem(u"a0_reg"), 1);
+  EXPECT_EQ(list.FindItem(u"är"), 3);
+  EXPECT_EQ(list.FindItem(u"zz"), std::nullopt);
 }
 
 TEST(ListViewEmpty, FindsNothingAndSelectsNothing) {
   TestContainer form;
-  ListView list(form, u"LV1");
+  const database::NameList names;
+  ListView list(form, u"LV1", names);
   EXPECT_EQ(list.FindItem(u""), std::nullopt);
   EXPECT_EQ(list.FindItem(u"a"), std::nullopt);
   EXPECT_EQ(list.SelectedItem(), std::nullopt);
@@ -229,15 +189,15 @@ TEST_F(ListViewTest, DoubleClickRaisesDblClick) {
   form.ShowAndWait();
   // Through the window, as the system delivers it: press, release, press
   // (as a double click), release.
-  const QPoint at = View()->viewport()->mapTo(form.ClientWidget(), View()->visualRect(Row(3)).center());
-  QTest::mouseDClick(form.ClientWidget()->windowHandle(), Qt::LeftButton, {}, at);
+  const QPoint at = View()->viewport()->mapTo(ClientWidget(form), View()->visualRect(Row(3)).center());
+  QTest::mouseDClick(ClientWidget(form)->windowHandle(), Qt::LeftButton, {}, at);
   EXPECT_EQ(double_clicks, 1);
   EXPECT_EQ(list.SelectedItem(), 3);
   EXPECT_THAT(clicks, ElementsAre(3));
 }
 
 TEST_F(ListViewTest, EnsureVisibleScrollsTheLastOfManyItemsIntoView) {
-  for (int i = 0; i < 100000; ++i) list.AddItem(u"NAME_" + std::u16string(1, char16_t(u'A' + i % 26)));
+  AddNumberedItems(100000);
   EXPECT_EQ(list.ItemCount(), 100000);
   form.ShowAndWait();
   const QRect viewport = View()->viewport()->rect();
@@ -281,7 +241,8 @@ TEST_F(ListViewTest, RowsAreAsHighAsTheToolkitsOwnRows) {
   reference.setUniformRowHeights(true);
   reference.setModel(View()->model());
   reference.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference, kHangGuardMs))
+      << "hang guard: not shown within " << kHangGuardMs / 1000 << " s";
   const QRect expected = reference.visualRect(Row(1));
   EXPECT_EQ(View()->visualRect(Row(1)).height(), expected.height());
   EXPECT_EQ(View()->visualRect(Row(1)).top(), expected.top());
@@ -292,7 +253,7 @@ TEST_F(ListViewTest, RowsAreAsHighAsTheToolkitsOwnRows) {
 // bar alike.
 TEST_F(ListViewTest, RowGeometryHoldsWhereverTheListIsScrolled) {
   constexpr int kCount = 1000;
-  for (int i = 0; i < kCount; ++i) list.AddItem(u"NAME_" + std::u16string(1, char16_t(u'A' + i % 26)));
+  AddNumberedItems(kCount);
   form.ShowAndWait();
   QScrollBar* bar = View()->verticalScrollBar();
   const QRect viewport = View()->viewport()->rect();
@@ -400,9 +361,9 @@ class StatusBarTest : public ::testing::Test {
     bar.AddPanel(u"", 1440);
     bar.AddPanel(u"Qorvane 1.0", 1440, u"Qorvane 1.0");
   }
-  QWidget* Bar() const { return form.ClientWidget()->findChild<QWidget*>(QStringLiteral("SB1")); }
+  QWidget* Bar() const { return ClientWidget(form)->findChild<QWidget*>(QStringLiteral("SB1")); }
   QLabel* Panel(int n) const {
-    return form.ClientWidget()->findChild<QLabel*>(QStringLiteral("SB1.Panel%1").arg(n));
+    return ClientWidget(form)->findChild<QLabel*>(QStringLiteral("SB1.Panel%1").arg(n));
   }
 
   TestContainer form;
@@ -415,7 +376,7 @@ TEST_F(StatusBarTest, StaysOnTheBottomEdgeAtFullWidthThroughResizes) {
   EXPECT_EQ(bar.Top(), 300 * 15 - 375);
   EXPECT_EQ(bar.Width(), 400 * 15);
   EXPECT_EQ(Bar()->geometry(), QRect(0, 275, 400, 25));
-  form.ClientWidget()->resize(520, 330);
+  ClientWidget(form)->resize(520, 330);
   QCoreApplication::processEvents();
   EXPECT_EQ(bar.Left(), 0);
   EXPECT_EQ(bar.Top(), 330 * 15 - 375);

@@ -21,15 +21,15 @@
 
 #include "database/AnsiCodePage.h"
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
-#include "platform/DiskFiles.h"
-#include "platform/EmbeddedResources.h"
+#include "platform/qt/DiskFiles.h"
+#include "platform/qt/EmbeddedResources.h"
 #include "platform/Faults.h"
-#include "platform/ModalMessageBoxes.h"
-#include "platform/SystemClipboard.h"
-#include "platform/Twips.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/ModalMessageBoxes.h"
+#include "platform/qt/SystemClipboard.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/UserFolders.h"
 #include "resources/TableText.h"
 #include "support/RaisedNumber.h"
 
@@ -138,11 +138,11 @@ TEST_F(DiskFilesTest, ReadsALargeFileLineByLine) {
   timer.start();
   const auto lines = Lines(bytes);
   const qint64 ms = timer.elapsed();
-  std::printf("%zu lines, %lld bytes read in %lld ms\n", lines.size(),
-              static_cast<long long>(bytes.size()), static_cast<long long>(ms));
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected);
-  EXPECT_LT(ms, 2000);
+  // How long the read takes is measured in bench/files_bench.cpp; this bound
+  // only catches a read that has become pathologically slow.
+  EXPECT_LT(ms, 30000) << "hang guard: ms to read " << bytes.size() << " bytes";
 }
 
 TEST_F(DiskFilesTest, OpensAsEachModeRequires) {
@@ -284,14 +284,14 @@ class UserFoldersTest : public ::testing::Test {
 TEST_F(UserFoldersTest, TemplatesIsTheUserDirsFolderMadeWhenMissing) {
   NameTemplates("Vorlagen");
   std::vector<char> buffer(260, '\0');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(std::string(buffer.data()), Templates("Vorlagen"));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(Templates("Vorlagen"))).isDir());
 }
 
 TEST_F(UserFoldersTest, WithoutUserDirsSettingsTemplatesIsInHome) {
   std::vector<char> buffer(260, '\0');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(std::string(buffer.data()), Templates("Templates"));
 }
 
@@ -306,10 +306,10 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
     bool fault;
   };
   const Case cases[] = {
-      {"missing and not to be made", 260, database::CSIDL_TEMPLATES, false, false},
-      {"no room for the NUL", length, database::CSIDL_TEMPLATES, true, false},
+      {"missing and not to be made", 260, runtime::CSIDL_TEMPLATES, false, false},
+      {"no room for the NUL", length, runtime::CSIDL_TEMPLATES, true, false},
       {"unknown folder", 260, 5, true, false},
-      {"lookup fault", 260, database::CSIDL_TEMPLATES, true, true},
+      {"lookup fault", 260, runtime::CSIDL_TEMPLATES, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string(c.size, 'Z'));
   }
   std::vector<char> exact(length + 1, 'Z');
-  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, exact, database::CSIDL_TEMPLATES, true));
+  EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, exact, runtime::CSIDL_TEMPLATES, true));
   EXPECT_EQ(exact.back(), '\0');
 }
 
@@ -335,7 +335,7 @@ TEST_F(UserFoldersTest, TheTableMakesTheTripThroughTheRealServices) {
     const std::u16string path = Module2::GetWorkFilePath(folders);
     EXPECT_EQ(path, database::AnsiToText(Templates(folder)) + u"\\API_235.tmp");
     Module2::WriteResToFile(resources, files, path, resources::kTableResourceId,
-                            resources::kTableTextLength);
+                            resources::kTableResourceType, resources::kTableTextLength);
 
     const QString native = QString::fromStdString(Templates(folder) + "/API_235.tmp");
     QFile source(QStringLiteral(QORVANE_SOURCE_DIR "/resources/constants.txt"));
@@ -403,8 +403,8 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   poll.start(10);
 
   ModalMessageBoxes boxes;
-  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", vbOKOnly + vbExclamation, u"\u9519\u8BEF"),
-            vbOK);
+  EXPECT_EQ(boxes.MsgBox(u"\u4E0B\u6807\u8D8A\u754C", runtime::vbOKOnly + runtime::vbExclamation, u"\u9519\u8BEF"),
+            runtime::vbOK);
   ASSERT_TRUE(found);
   EXPECT_EQ(seen.text, QStringLiteral("下标越界"));
   EXPECT_EQ(seen.title, QStringLiteral("错误"));
@@ -412,10 +412,12 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-// Instances of the probe program share one runtime folder.
+// Instances of the probe program share one home folder, and so one working
+// file; each has a runtime folder of its own, as two logins have.
 class InstanceTest : public ::testing::Test {
  protected:
-  QTemporaryDir runtime;
+  QTemporaryDir home;
+  std::vector<std::unique_ptr<QTemporaryDir>> runtimes;
   std::vector<std::unique_ptr<QProcess>> running;
 
   void TearDown() override {
@@ -428,7 +430,10 @@ class InstanceTest : public ::testing::Test {
   QProcess& Start(bool hold) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    runtimes.push_back(std::make_unique<QTemporaryDir>());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimes.back()->path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
     process->start(QStringLiteral(QORVANE_INSTANCE_PROBE),
@@ -436,9 +441,15 @@ class InstanceTest : public ::testing::Test {
     running.push_back(std::move(process));
     return *running.back();
   }
-  // What the probe printed: "PREV MAJOR.MINOR NAME".
+  // What the probe printed: "PREV MAJOR.MINOR NAME". The wait is for the
+  // line; its bound only guards against a hang.
   static QString Report(QProcess& process) {
-    while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+    constexpr int kHangGuardMs = 30000;
+    while (!process.canReadLine() && process.waitForReadyRead(kHangGuardMs)) {
+    }
+    if (!process.canReadLine()) {
+      ADD_FAILURE() << "the probe ended, or printed nothing within the hang guard of "
+                    << kHangGuardMs / 1000 << " s";
     }
     return QString::fromUtf8(process.readLine()).trimmed();
   }
@@ -459,7 +470,7 @@ TEST_F(InstanceTest, ASecondInstanceSeesTheFirstUntilItIsKilled) {
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   ASSERT_TRUE(first.waitForFinished());
   // The killed instance's lock is left behind, and does not count.
-  EXPECT_TRUE(QFile::exists(runtime.filePath(QStringLiteral("Qorvane.lock"))));
+  EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Templates/.API_235.tmp.lock"))));
   QProcess& third = Start(false);
   EXPECT_EQ(Report(third), Expected(0));
 }

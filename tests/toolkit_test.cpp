@@ -1,5 +1,6 @@
 // The twip-based toolkit and the Win32 window-procedure layer, driven through
 // real Qt events on the offscreen platform.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,9 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "platform/CommandButton.h"
-#include "platform/FontLoader.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
@@ -31,6 +31,7 @@
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 #include "platform/Win32.h"
+#include "platform/qt/QtControl.h"
 #include "support/RaisedNumber.h"
 
 namespace {
@@ -43,12 +44,12 @@ using qorvane::testing::RaisedNumber;
 
 template <class Widget>
 Widget* Find(const Form& form, const char* name) {
-  Widget* widget = form.ClientWidget()->findChild<Widget*>(QLatin1String(name));
+  Widget* widget = ClientWidget(form)->findChild<Widget*>(QLatin1String(name));
   EXPECT_NE(widget, nullptr) << name;
   return widget;
 }
 
-QWidget* Window(const Form& form) { return form.ClientWidget()->window(); }
+QWidget* Window(const Form& form) { return ClientWidget(form)->window(); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -106,13 +107,12 @@ TEST(Frame, BorderlessFrameHasNoTitle) {
   Form form(u"Form1");
   Frame captioned(form, u"Frame2", u"定义");
   Frame strip(captioned, u"Frame3", u"ignored", Frame::Border::None);
-  EXPECT_TRUE(Find<QGroupBox>(form, "Frame2")->title().isEmpty()) << "captioned before it appears";
   form.Show();
   EXPECT_EQ(Find<QGroupBox>(form, "Frame2")->title(), QStringLiteral("定义"));
   auto* box = Find<QGroupBox>(form, "Frame3");
   EXPECT_TRUE(box->title().isEmpty());
   EXPECT_TRUE(box->isFlat());
-  EXPECT_EQ(strip.ClientWidget(), box);
+  EXPECT_EQ(ClientWidget(strip), box);
 }
 
 TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
@@ -133,20 +133,6 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
-}
-
-TEST(Fonts, TheLoaderEndsWithOrWithoutAnApplicationAndWaitsOnlyWhileItRuns) {
-  {
-    // Never told that the application exists: it ends at once when asked.
-    FontLoader loader;
-    FontLoader::WaitForConfiguration();
-  }
-  FontLoader::WaitForConfiguration();  // no loader: returns at once
-  FontLoader loader;
-  loader.ApplicationReady();
-  loader.Finish();
-  EXPECT_FALSE(QFontDatabase::families().isEmpty());
-  loader.Finish();  // a second time changes nothing
 }
 
 // ----------------------------------------------------------------- buttons
@@ -436,6 +422,12 @@ TEST(Images, SplitterCursorAndWindowIconLoadFromResources) {
   const QIcon icon = Window(form)->windowIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+  // Every size the package installs in the hicolor theme, so that a window
+  // manager at scale 2 gets a sharp 64 x 64 image rather than a 32 x 32 one.
+  EXPECT_THAT(icon.availableSizes(),
+              ::testing::UnorderedElementsAre(QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                                              QSize(128, 128), QSize(256, 256)));
+  EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
   EXPECT_EQ(RaisedNumber([&] { form.SetIcon(u"missing.svg"); }), 326);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -26,14 +27,16 @@ class Access : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    QWidget* window = harness.Window();
+    QWidget* window = testing::FormWidget("Form1");
     ASSERT_NE(window, nullptr);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    constexpr int kHangGuardMs = 30000;  // the wait is for activation; this only ends a hang
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs))
+        << "hang guard: not active within " << kHangGuardMs / 1000 << " s";
   }
 
   QString Accessible(const char* control, QAccessible::Text text) const {
-    QWidget* widget = harness.Widget(control);
+    QWidget* widget = testing::FormWidget(control);
     if (widget == nullptr) return QStringLiteral("<no widget>");
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face != nullptr ? face->text(text) : QStringLiteral("<no interface>");
@@ -46,7 +49,7 @@ class Access : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
   void FocusOn(const char* control) {
-    harness.Widget(control)->setFocus(Qt::OtherFocusReason);
+    testing::FormWidget(control)->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(Focused(), control);
   }
 
@@ -75,6 +78,15 @@ TEST_F(Access, CaptionedControlsAreNamedByTheirCaption) {
   for (const auto& c : cases) {
     EXPECT_EQ(Accessible(c.control, QAccessible::Name), QString::fromUtf16(c.caption)) << c.control;
   }
+}
+
+// A screen reader's "read the status bar" command looks for this role.
+TEST_F(Access, TheStatusBarIsAStatusBarWhoseFirstPanelReadsTheCount) {
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(testing::FormWidget("SB1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+  ASSERT_GE(bar->childCount(), 1);
+  EXPECT_TRUE(bar->child(0)->text(QAccessible::Name).startsWith(QStringLiteral("计数：")));
 }
 
 TEST_F(Access, TheListsAndBoxesAreDescribed) {
@@ -130,6 +142,24 @@ TEST_F(Access, TheOtherButtonsWorkFromTheKeyboard) {
   FocusOn("Command2");
   Key(Qt::Key_Space);
   EXPECT_EQ(form->List2.ListCount(), 0) << "清除 empties the list";
+}
+
+TEST_F(Access, DeleteInThePickListRemovesTheSelectedEntryAsTheButtonDoes) {
+  form->List2.AddItem(u"WM_USER");
+  form->List2.AddItem(u"A0_REG");
+  form->List2.AddItem(u"S_OK");
+  FocusOn("List2");
+  form->List2.SetListIndex(1);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(form->List2.ListCount(), 2);
+  EXPECT_EQ(form->List2.List(0), u"WM_USER");
+  EXPECT_EQ(form->List2.List(1), u"S_OK");
+  EXPECT_EQ(form->List2.ListIndex(), -1) << "as after 删除, nothing is selected";
+
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "nothing selected: nothing removed";
+  Key(Qt::Key_Down);
+  EXPECT_EQ(form->List2.ListCount(), 2) << "the arrows still move, and remove nothing";
 }
 
 TEST_F(Access, TheOptionsChangeByArrowOrSpace) {

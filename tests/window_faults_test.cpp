@@ -1,13 +1,20 @@
 // Start-up and the declaration copy on the real services, with one injected
 // fault per row: the error boxes, what the window holds afterwards and
-// whether the working file outlives start-up.
+// whether the working file outlives start-up. Then writes that fail on a
+// real disk, or over an old file or a link.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +73,9 @@ const Row kRows[] = {
    ListHolds::NoName, Count::NotWritten, false, Clip::Copied, WorkFile::Gone},
   {"write", Fault::FileWrite, 1, {std::u16string(kBadIndex)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
-  {"length", Fault::FileLength, 1, {std::u16string(kIo)},
+  {"length after writing", Fault::FileLength, 1, {std::u16string(kBadIndex)},
+   ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
+  {"length before the whole read", Fault::FileLength, 2, {std::u16string(kIo)},
    ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
   {"whole read", Fault::FileRead, 1, {std::u16string(kIo)},
    ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
@@ -74,13 +83,15 @@ const Row kRows[] = {
    ListHolds::NoName, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
   {"line read, a middle line", Fault::LineRead, kMiddleLine, {std::u16string(kIo)},
    ListHolds::NamesBeforeTheFault, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
-  {"close after writing", Fault::FileClose, 1, {},
-   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone},
+  {"close after writing", Fault::FileClose, 1, {std::u16string(kBadIndex)},
+   ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
   {"close after the whole read", Fault::FileClose, 2, {std::u16string(kIo)},
    ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
   {"close after the line reads", Fault::FileClose, 3, {std::u16string(kIo)},
    ListHolds::AllNames, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
-  {"delete", Fault::FileDelete, 1, {},
+  {"delete before writing", Fault::FileDelete, 1, {},
+   ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone},
+  {"delete at the end of start-up", Fault::FileDelete, 2, {},
    ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::LeftWhole},
   {"clipboard clear", Fault::ClipboardClear, 1, {std::u16string(kNoClipboard)},
    ListHolds::AllNames, Count::OfAllLines, true, Clip::Unchanged, WorkFile::Gone},
@@ -159,7 +170,7 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
   for (const auto& box : harness.messageBoxes.boxes) {
     boxes.push_back(box.prompt);
     EXPECT_EQ(box.title, u"错误");
-    EXPECT_EQ(box.buttons, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_EQ(box.buttons, runtime::vbOKOnly | runtime::vbExclamation);
   }
   EXPECT_EQ(boxes, row.boxes);
 
@@ -243,6 +254,112 @@ INSTANTIATE_TEST_SUITE_P(EachFault, Faults, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
                            return testing::TestNameOf(info.param.name);
                          });
+
+// An old working file, as a crashed start or another program left it: two
+// names that are not in the table.
+constexpr char kStaleFile[] = "STALE_ONE=1\r\nSTALE_TWO=2\r\n";
+
+void PutStaleFile(const RealServicesHarness& harness) {
+  QDir().mkpath(harness.TemplatesFolder());
+  QFile stale(harness.TemplatesWorkFile());
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write(kStaleFile);
+  stale.close();
+  // Read-only, as the user who met the fault had it.
+  stale.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+bool ListsAName(const Form1& form, std::u16string_view name) {
+  const std::vector<std::u16string> names = ListedNames(form);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The write cannot open the old file (as for anyone but root, it is
+// read-only): the file goes first, so the readers find none rather than
+// taking the old one for the table.
+TEST(FailedWrite, AnOldReadOnlyFileIsNeverTakenForTheTable) {
+  RealServicesHarness harness;
+  PutStaleFile(harness);
+  harness.faults.FailCall(Fault::FileCreate, 1);
+
+  Form1& form = harness.Load();
+
+  EXPECT_FALSE(ListsAName(form, u"STALE_ONE"));
+  EXPECT_EQ(form.strAllApi.find(u"STALE_ONE"), std::u16string::npos);
+  ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kBadIndex);
+  EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
+}
+
+// Neither removed nor emptied (its folder cannot be written either): both
+// readers show the error box and nothing of it reaches the window.
+TEST(FailedWrite, AnOldFileThatCannotBeRemovedOrEmptiedShowsErrorsAndNoStaleData) {
+  RealServicesHarness harness;
+  PutStaleFile(harness);
+  harness.faults.FailEvery(Fault::FileDelete);
+  harness.faults.FailCall(Fault::FileCreate, 1);  // the write
+  harness.faults.FailCall(Fault::FileCreate, 2);  // emptying it after
+
+  Form1& form = harness.Load();
+
+  EXPECT_EQ(form.LV1.ItemCount(), 0);
+  EXPECT_TRUE(form.strAllApi.empty());
+  const std::vector<std::u16string> boxes = {std::u16string(kCannotCreate),
+                                             std::u16string(kCannotCreate)};
+  std::vector<std::u16string> shown;
+  for (const auto& box : harness.messageBoxes.boxes) shown.push_back(box.prompt);
+  EXPECT_EQ(shown, boxes);
+  EXPECT_EQ(form.SB1.PanelText(0), u"");
+  EXPECT_TRUE(form.Me.Visible());
+}
+
+// A real full disk: a file system too small for the table under the
+// templates folder. The write is cut short, so the file goes, and the
+// readers fail as with no file; no part of the table reaches the list.
+TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
+  RealServicesHarness harness;
+  const QByteArray folder = QFile::encodeName(harness.TemplatesFolder());
+  QDir().mkpath(harness.TemplatesFolder());
+  if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here (needs root): " << std::strerror(errno);
+  }
+  struct Unmount {
+    QByteArray path;
+    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+  } unmount{folder};
+
+  Form1& form = harness.Load();
+
+  EXPECT_EQ(form.LV1.ItemCount(), 0) << "part of the table was listed";
+  EXPECT_TRUE(form.strAllApi.empty());
+  ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kBadIndex);
+  EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
+  EXPECT_FALSE(QFile::exists(harness.TemplatesWorkFile()));
+}
+
+// The program's own view of a link: the same as from outside.
+TEST(FailedWrite, ALinkAtThePathIsReplacedAndItsTargetKept) {
+  RealServicesHarness harness;
+  QDir().mkpath(harness.TemplatesFolder());
+  const QString notes = harness.TemplatesFolder() + QStringLiteral("/../notes.txt");
+  {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own notes");
+  }
+  ASSERT_TRUE(QFile::link(notes, harness.TemplatesWorkFile()));
+
+  Form1& form = harness.Load();
+
+  QFile file(notes);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("the user's own notes"));
+  EXPECT_TRUE(harness.messageBoxes.boxes.empty());
+  EXPECT_TRUE(ListedNames(form) == TheTable().names);
+  EXPECT_FALSE(QFileInfo(harness.TemplatesWorkFile()).isSymLink());
+  EXPECT_FALSE(QFile::exists(harness.TemplatesWorkFile()));
+}
 
 }  // namespace
 }  // namespace qorvane

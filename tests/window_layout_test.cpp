@@ -2,13 +2,17 @@
 // minimum window size, with real mouse events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <map>
 #include <algorithm>
+#include <climits>
 
+#include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 #include "window/hook/Module1.h"
 
@@ -62,7 +66,7 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Of(*controls.at(row.name)), row.twips);
-    const QWidget* widget = harness.Widget(row.name);
+    const QWidget* widget = testing::FormWidget(row.name);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->parentWidget()->objectName(), QLatin1String(row.container));
     EXPECT_EQ(widget->geometry(), QRect(Px(row.twips.left), Px(row.twips.top),
@@ -70,21 +74,21 @@ TEST(DesignLayout, EveryControlInItsContainerAtItsDesignRectangle) {
   }
   // Captions are laid out with the fonts, when the window first appears.
   form.Me.Show();
-  EXPECT_EQ(harness.Widget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
-  EXPECT_EQ(harness.Widget("Frame2")->property("title").toString(), QStringLiteral("定义"));
-  EXPECT_EQ(harness.Widget("Command1")->property("text").toString(), QStringLiteral("复制"));
-  EXPECT_EQ(harness.Widget("Command2")->property("text").toString(), QStringLiteral("清除"));
-  EXPECT_EQ(harness.Widget("Command3")->property("text").toString(), QStringLiteral("删除"));
-  EXPECT_EQ(harness.Widget("Option1")->property("text").toString(), QStringLiteral("Private"));
-  EXPECT_EQ(harness.Widget("Option2")->property("text").toString(), QStringLiteral("Public"));
+  EXPECT_EQ(testing::FormWidget("Frame1")->property("title").toString(), QStringLiteral("所有常量"));
+  EXPECT_EQ(testing::FormWidget("Frame2")->property("title").toString(), QStringLiteral("定义"));
+  EXPECT_EQ(testing::FormWidget("Command1")->property("text").toString(), QStringLiteral("复制"));
+  EXPECT_EQ(testing::FormWidget("Command2")->property("text").toString(), QStringLiteral("清除"));
+  EXPECT_EQ(testing::FormWidget("Command3")->property("text").toString(), QStringLiteral("删除"));
+  EXPECT_EQ(testing::FormWidget("Option1")->property("text").toString(), QStringLiteral("Private"));
+  EXPECT_EQ(testing::FormWidget("Option2")->property("text").toString(), QStringLiteral("Public"));
 }
 
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &harness.Load();
-    window = harness.Window();
-    bar = harness.Widget("lblSpt");
+    window = testing::FormWidget("Form1");
+    bar = testing::FormWidget("lblSpt");
     ASSERT_NE(bar, nullptr);
   }
   void ResizeTo(int width, int height) {
@@ -139,7 +143,7 @@ TEST_F(Layout, DragEndingAtTheDesignPositionLaysOutBothFrames) {
   EXPECT_EQ(form->LV1.ColumnHeaderWidth(0), 3700);
   EXPECT_EQ(form->Text2.Width(), form->Frame2.Width() - 250);
   EXPECT_EQ(form->List2.Width(), form->Text2.Width());
-  EXPECT_EQ(harness.Widget("Frame2")->x(), Px(4550));
+  EXPECT_EQ(testing::FormWidget("Frame2")->x(), Px(4550));
 }
 
 TEST_F(Layout, DragStopsAtTheLastPositionInsideEitherLimit) {
@@ -259,7 +263,7 @@ TEST(MinimumSize, HoldsOnlyWhileHooked) {
   WindowHarness harness;
   Form1& form = harness.Create();
   form.Me.Show();
-  QWidget* window = harness.Window();
+  QWidget* window = testing::FormWidget("Form1");
   window->resize(300, 200);
   EXPECT_EQ(window->size(), QSize(300, 200)) << "no limit before the hook";
 
@@ -304,6 +308,60 @@ TEST(MinimumSize, OtherMessagesReachTheWindowsOwnProcedure) {
 
   Module1::UnhookWindow(hwnd);
   win32::SetWindowLongA(hwnd, win32::GWL_WNDPROC, original);
+}
+
+// A large desktop font (16 pt): each frame's caption stands whole above the
+// controls below it. The frame drawn without its controls shows some caption
+// above its highest control and nothing of it further down, where a control
+// would hide it.
+TEST(LargeFont, FrameCaptionsAreNotHiddenByTheControlsBelowThem) {
+  struct RestoreFont {
+    QFont font = QApplication::font();
+    ~RestoreFont() { QApplication::setFont(font); }
+  } restore;
+  QFont large = restore.font;
+  large.setPointSizeF(16);
+  QApplication::setFont(large);
+
+  WindowHarness harness;
+  harness.Load();
+  for (const char* name : {"Frame1", "Frame2"}) {
+    SCOPED_TRACE(name);
+    auto* frame = testing::FormWidget<QGroupBox>(name);
+    ASSERT_NE(frame, nullptr);
+    int top = INT_MAX;
+    for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      top = std::min(top, child->y());
+    }
+    ASSERT_LT(top, frame->height());
+
+    // The caption's ink: what the frame draws with its text shown and not
+    // with its text drawn in no colour.
+    const auto render = [&] {
+      QImage image(frame->size(), QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+      return image;
+    };
+    const QImage with = render();
+    const QPalette palette = frame->palette();
+    QPalette unseen = palette;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      unseen.setColor(role, Qt::transparent);
+    }
+    frame->setPalette(unseen);
+    const QImage without = render();
+    frame->setPalette(palette);
+    const auto inkIn = [&](int fromRow, int toRow) {
+      int ink = 0;
+      for (int y = fromRow; y < toRow; ++y) {
+        for (int x = 3; x < with.width() - 3; ++x) ink += with.pixel(x, y) != without.pixel(x, y);
+      }
+      return ink;
+    };
+    EXPECT_GT(inkIn(0, top), 0) << "no caption";
+    EXPECT_EQ(inkIn(top, with.height() - 3), 0) << "the caption reaches under the controls";
+  }
 }
 
 }  // namespace

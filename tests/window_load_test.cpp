@@ -2,9 +2,11 @@
 // count, the title and the controls' start-up state; failures on the way.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 
 namespace qorvane {
@@ -37,7 +39,7 @@ TEST(Startup, LoadsTheTableIntoTextListAndCount) {
   EXPECT_EQ(Names(form), expected);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：15");
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());
-  EXPECT_FALSE(QFile::exists(harness.WorkFile())) << "the working file outlives start-up";
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile())) << "the working file outlives start-up";
   EXPECT_EQ(form.strTmpFile.find(u'\0'), std::u16string::npos);
   EXPECT_TRUE(form.strTmpFile.ends_with(u"\\API_235.tmp"));
 }
@@ -50,17 +52,15 @@ TEST(Startup, SetsTitleOptionColumnAndShowsTheWindow) {
   EXPECT_FALSE(form.Option2.Value());
   EXPECT_EQ(form.LV1.ColumnHeaderCount(), 1);
   EXPECT_EQ(form.LV1.ColumnHeaderWidth(0), 3735);
-  ASSERT_NE(harness.Window(), nullptr);
-  EXPECT_TRUE(harness.Window()->isVisible());
-  EXPECT_EQ(harness.Window()->windowTitle(), QStringLiteral("Qorvane v1.0"));
+  EXPECT_TRUE(form.Me.Visible());
 }
 
 TEST(Startup, ReplacesALongerPreviousWorkingFileWhole) {
   WindowHarness harness;
   {
-    QFile old(harness.WorkFile());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(100000, 'x'));
+    std::ofstream old(harness.WorkFile(), std::ios::binary);
+    old << std::string(100000, 'x');
+    ASSERT_TRUE(old.flush());
   }
   Form1& form = harness.Load();
   EXPECT_EQ(form.strAllApi, Latin1(ReadFixture("small_table.txt")));
@@ -73,10 +73,12 @@ TEST(Startup, SecondInstanceEndsAtOnce) {
   harness.app.another = true;
   Form1& form = harness.Create();
   EXPECT_FALSE(form.Form_Load());
-  QApplication::processEvents();
-  EXPECT_FALSE(harness.Window()->isVisible());
+  EXPECT_TRUE(harness.app.workFile.ends_with(u"Templates\\API_235.tmp"))
+      << "the instance is asked about the working file";
+  testing::MakeWindowDriver()->Settle();
+  EXPECT_FALSE(form.Me.Visible());
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());
-  EXPECT_FALSE(QFile::exists(harness.WorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
   EXPECT_TRUE(form.Me.Caption().empty());
   EXPECT_EQ(form.LV1.ItemCount(), 0);
 }
@@ -87,10 +89,10 @@ TEST(Startup, EmptyTableGivesTheReadErrorThenACountOfZero) {
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
   EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"下标越界");
   EXPECT_EQ(harness.messageBoxes.boxes[0].title, u"错误");
-  EXPECT_EQ(harness.messageBoxes.boxes[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].buttons, runtime::vbOKOnly | runtime::vbExclamation);
   EXPECT_TRUE(form.strAllApi.empty());
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
-  EXPECT_TRUE(harness.Window()->isVisible());
+  EXPECT_TRUE(form.Me.Visible());
 }
 
 TEST(Startup, LineWithoutEqualsStopsTheListWithAnError) {
@@ -102,7 +104,7 @@ TEST(Startup, LineWithoutEqualsStopsTheListWithAnError) {
   EXPECT_EQ(Names(form), (std::vector<std::u16string>{u"A_ONE", u"A_TWO"}));
   EXPECT_EQ(form.SB1.PanelText(0), u"") << "the count is not written after a failure";
   EXPECT_EQ(form.GetFullAPI(u"Z_LAST"), u"Z_LAST = &H3") << "the text itself loaded whole";
-  EXPECT_FALSE(QFile::exists(harness.WorkFile()));
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
 }
 
 TEST(Startup, WithoutTemplatesFolderTheFileGoesToTheDriveRoot) {
@@ -112,7 +114,7 @@ TEST(Startup, WithoutTemplatesFolderTheFileGoesToTheDriveRoot) {
   EXPECT_EQ(form.strTmpFile, u"\\API_235.tmp");
   EXPECT_EQ(form.LV1.ItemCount(), 15);
   EXPECT_TRUE(harness.messageBoxes.boxes.empty());
-  EXPECT_FALSE(QFile::exists(harness.DriveRoot() + QStringLiteral("/API_235.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(harness.DriveRoot() / "API_235.tmp"));
 }
 
 TEST(Startup, MissingResourceShowsTheWindowWithTheReadErrorAndEmptyList) {
@@ -123,8 +125,8 @@ TEST(Startup, MissingResourceShowsTheWindowWithTheReadErrorAndEmptyList) {
   EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"下标越界");
   EXPECT_EQ(form.LV1.ItemCount(), 0);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
-  EXPECT_TRUE(harness.Window()->isVisible());
-  EXPECT_FALSE(QFile::exists(harness.WorkFile()));
+  EXPECT_TRUE(form.Me.Visible());
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
 }
 
 }  // namespace

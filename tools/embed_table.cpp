@@ -1,7 +1,8 @@
 // Prepares the constant table for embedding: writes the text followed by NUL
-// bytes up to a multiple of 4, and a header that gives the text's length.
+// bytes up to a multiple of 4, and a header that gives the resource's id and
+// type (as the build names them) and the text's length.
 //
-//   embed_table TABLE BLOB HEADER
+//   embed_table TABLE BLOB HEADER ID TYPE
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,8 +10,17 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: embed_table TABLE BLOB HEADER\n";
+  if (argc != 6) {
+    std::cerr << "usage: embed_table TABLE BLOB HEADER ID TYPE\n";
+    return 2;
+  }
+  const std::string id = argv[4];
+  const std::string type = argv[5];
+  if (id.empty() || id.size() > 5 || id.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(id) > 32767 || type.empty() ||
+      type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") != std::string::npos) {
+    std::cerr << "embed_table: the id must be a number from 0 to 32767 and the type a name in "
+                 "capitals, not " << id << " and " << type << "\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -25,14 +35,19 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
   std::ofstream header(argv[3], std::ios::trunc);
-  header << "#pragma once\n\n#include <cstdint>\n\n"
+  // The macros serve resource scripts (windres defines RC_INVOKED), which
+  // read no C++.
+  header << "#pragma once\n\n"
             "// Generated from the constant table by embed_table; do not edit.\n"
+            "#define QORVANE_TABLE_RESOURCE_ID " << id << "\n"
+            "#define QORVANE_TABLE_RESOURCE_TYPE " << type << "\n"
+            "#ifndef RC_INVOKED\n#include <cstdint>\n\n"
             "namespace qorvane::resources {\n"
-            "inline constexpr std::int16_t kTableResourceId = 101;\n"
-            "inline constexpr const char* kTableResourceType = \"CUSTOM\";\n"
+            "inline constexpr std::int16_t kTableResourceId = " << id << ";\n"
+            "inline constexpr const char* kTableResourceType = \"" << type << "\";\n"
             "// The text's length in bytes, without the alignment that follows it.\n"
             "inline constexpr std::int32_t kTableTextLength = "
-         << text.size() << ";\n}  // namespace qorvane::resources\n";
+         << text.size() << ";\n}  // namespace qorvane::resources\n#endif\n";
   if (!out || !header) {
     std::cerr << "embed_table: cannot write the output\n";
     return 1;

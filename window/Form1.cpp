@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "database/Module2.h"
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
+#include "resources/TableText.h"
 #include "window/Steps.h"
 #include "window/hook/Module1.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::u16string_view kDesignFont = u"MS Sans Serif";
 constexpr double kDesignFontPoints = 8.25;
-constexpr std::int16_t kTableResourceId = 101;
 
 std::u16string Decimal(long long value) {
   std::u16string text;
@@ -39,7 +39,7 @@ Form1::Form1(const Form1Environment& environment)
       List2(Frame2, u"List2"),
       Text2(Frame2, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true}),
       Frame1(Me, u"Frame1", u"所有常量"),
-      LV1(Frame1, u"LV1"),
+      LV1(Frame1, u"LV1", names),
       Text1(Frame1, u"Text1", {}),
       env_(environment) {
   // The design: positions and sizes in twips within each control's container.
@@ -95,9 +95,11 @@ Form1::Form1(const Form1Environment& environment)
   Text2.SetAccessibleDescription(u"选中常量的 Visual Basic 声明，只读");
   Frame1.SetAccessibleName(u"所有常量");
   LV1.SetAccessibleName(u"常量名称");
-  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击加入列表");
+  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击或按 Enter 加入列表");
   Text1.SetAccessibleName(u"查找");
-  Text1.SetAccessibleDescription(u"输入常量名称的开头，列表跳到第一个匹配的名称");
+  Text1.SetAccessibleDescription(
+      u"输入常量名称的开头，列表跳到第一个匹配的名称；"
+      u"或输入一个数值（如 -1、&H111、0x80070005），定义框列出等于该值的所有常量");
   Me.SetTabOrder(
       {&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
 
@@ -105,30 +107,43 @@ Form1::Form1(const Form1Environment& environment)
   Me.Unload = [this] { Form_Unload(); };
   LV1.ItemClick = [this](int) { LV1_ItemClick(); };
   LV1.DblClick = [this] { LV1_DblClick(); };
+  // Enter on the selected name adds it to the pick list as a double-click
+  // does, so the list fills without a mouse.
+  LV1.KeyDown = [this](int keyCode, int) {
+    if (keyCode == platform::vbKeyReturn) LV1_DblClick();
+  };
   Text1.Change = [this] { Text1_Change(); };
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
+  // The Delete key in the pick list does what 删除 does.
+  List2.KeyDown = [this](int keyCode, int) {
+    if (keyCode == platform::vbKeyDelete) Command3_Click();
+  };
   lblSpt.MouseDown = [this](int button, int, float x, float) { lblSpt_MouseDown(button, x); };
   lblSpt.MouseMove = [this](int button, int, float x, float) { lblSpt_MouseMove(button, x); };
   lblSpt.MouseUp = [this](int button, int, float, float) { lblSpt_MouseUp(button); };
 }
 
 bool Form1::Form_Load() {
+  // One instance per working file, not per login: two logins that share a
+  // home folder share the file, so the lock goes with the file's path. The
+  // path is found first for that.
+  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   bool another = false;
-  ResumeNext([&] { another = env_.app.PrevInstance(); });
+  ResumeNext([&] { another = env_.app.PrevInstance(strTmpFile); });
   if (another) return false;
 
   ResumeNext([&] {
     Me.SetCaption(u"Qorvane v" + Decimal(env_.app.Major()) + u"." + Decimal(env_.app.Minor()));
   });
-  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
   ResumeNext([&] { LV1.SetView(platform::lvwReport); });
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
   ResumeNext([&] {
-    Module2::WriteResToFile(env_.resources, env_.files, strTmpFile, kTableResourceId,
-                            env_.tableLength);
+    workFileUnusable_ = !Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
+                                                 resources::kTableResourceId,
+                                                 resources::kTableResourceType, env_.tableLength);
   });
   ResumeNext([&] { ReadData(); });
   ResumeNext([&] { AddAPI(); });
@@ -160,23 +175,32 @@ void Form1::ReportErrors(Body&& body) {
 
 void Form1::ReadData() {
   ReportErrors([&] {
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
     std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
-    // The index refers to the text: drop it before the text changes.
+    // The indexes refer to the text: drop them before the text changes.
     index_.reset();
+    values_.reset();
     strAllApi = std::move(text);
   });
 }
 
 void Form1::AddAPI() {
   ReportErrors([&] {
-    database::ReadNames(env_.files, strTmpFile,
-                        [this](std::u16string_view name) { LV1.AddItem(name); });
+    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
+    try {
+      database::ReadNames(env_.files, strTmpFile, names);
+    } catch (...) {
+      // The names read before the failure are shown too.
+      LV1.Refresh();
+      throw;
+    }
+    LV1.Refresh();
     SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
   });
 }
 
 void Form1::ShowError(std::u16string_view description) {
-  env_.messageBoxes.MsgBox(description, platform::vbOKOnly | platform::vbExclamation, u"错误");
+  env_.messageBoxes.MsgBox(description, runtime::vbOKOnly | runtime::vbExclamation, u"错误");
 }
 
 std::u16string Form1::SelectedName() const {
@@ -199,10 +223,32 @@ void Form1::Text1_Change() {
   if (text.empty() || blnItemClick) return;
   std::optional<int> found;
   ResumeNext([&] { found = LV1.FindItem(text); });
-  if (!found) return;
+  if (!found) {
+    FindValue(text);
+    return;
+  }
   ResumeNext([&] { LV1.EnsureVisible(*found); });
   ResumeNext([&] { LV1.SetSelectedItem(*found); });
   ResumeNext([&] { Text2.SetText(GetFullAPI(SelectedName())); });
+}
+
+// A text that no name begins with may be a number: the first constant with
+// that value is selected, and the definition box lists every one. A text
+// that is no number changes nothing.
+void Form1::FindValue(std::u16string_view text) {
+  const std::optional<definition::WholeNumber> value = definition::ReadWholeNumber(text);
+  if (!value) return;
+  definition::ValueMatches found;
+  ResumeNext([&] {
+    if (!values_) values_.emplace(strAllApi);
+    // Only lines the name list holds: after a failed fill it holds fewer.
+    found = values_->Find(*value, static_cast<std::size_t>(LV1.ItemCount()));
+  });
+  if (found.first.empty()) return;
+  const int first = static_cast<int>(found.first.front().item);
+  ResumeNext([&] { LV1.EnsureVisible(first); });
+  ResumeNext([&] { LV1.SetSelectedItem(first); });
+  ResumeNext([&] { Text2.SetText(definition::ListValueLines(found)); });
 }
 
 // The pick list and the declaration copy.

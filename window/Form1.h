@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "database/Files.h"
-#include "database/Resources.h"
-#include "database/Shell.h"
+#include "database/NameList.h"
+#include "runtime/Files.h"
+#include "runtime/Resources.h"
+#include "runtime/Shell.h"
 #include "definition/Definition.h"
+#include "definition/ValueSearch.h"
 #include "platform/CommandButton.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
@@ -16,7 +18,7 @@
 #include "platform/ListView.h"
 #include "platform/OptionButton.h"
 #include "platform/PictureBox.h"
-#include "platform/Services.h"
+#include "runtime/Services.h"
 #include "platform/StatusBar.h"
 #include "platform/TextBox.h"
 
@@ -24,12 +26,12 @@ namespace qorvane {
 
 // What the main window needs from the system.
 struct Form1Environment {
-  database::Files& files;
-  database::Shell& shell;
-  database::Resources& resources;
-  platform::Clipboard& clipboard;
-  platform::MessageBoxes& messageBoxes;
-  platform::App& app;
+  runtime::Files& files;
+  runtime::Shell& shell;
+  runtime::Resources& resources;
+  runtime::Clipboard& clipboard;
+  runtime::MessageBoxes& messageBoxes;
+  runtime::App& app;
   // The byte length of the built-in table's text, without its alignment.
   std::int32_t tableLength;
 };
@@ -52,11 +54,13 @@ class Form1 final {
   std::u16string GetFullAPI(std::u16string_view strApi) const;
   // Reads the working file whole into the database text.
   void ReadData();
-  // Reads the working file line by line into the name list, then the count.
+  // Reads the working file line by line into names, shows them, then the count.
   void AddAPI();
 
   std::u16string strTmpFile;
   std::u16string strAllApi;
+  // The names LV1 shows, in the working file's order.
+  database::NameList names;
   bool blnItemClick = false;
   float sngDownX = 0;
 
@@ -83,6 +87,7 @@ class Form1 final {
   void LV1_ItemClick();
   void LV1_DblClick();
   void Text1_Change();
+  void FindValue(std::u16string_view text);
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
@@ -98,8 +103,13 @@ class Form1 final {
   std::u16string SelectedName() const;
 
   Form1Environment env_;
+  // The write left bytes at the working file's path that could be neither
+  // removed nor emptied: the readers must not take them for the table.
+  bool workFileUnusable_ = false;
   // Over strAllApi, built by the first lookup: start-up does not wait for it.
   mutable std::optional<definition::DefinitionIndex> index_;
+  // Over strAllApi, built by the first search by value.
+  std::optional<definition::ValueIndex> values_;
 };
 
 }  // namespace qorvane

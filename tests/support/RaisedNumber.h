@@ -3,7 +3,7 @@
 // The error number a call raises, for checking the program's errors.
 #include <functional>
 
-#include "database/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 
 namespace qorvane::testing {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "support/FormWidgets.h"
-#include "platform/DiskFiles.h"
-#include "platform/EmbeddedResources.h"
+#include "platform/qt/DiskFiles.h"
+#include "platform/qt/EmbeddedResources.h"
 #include "platform/Faults.h"
-#include "platform/SystemClipboard.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/SystemClipboard.h"
+#include "platform/qt/UserFolders.h"
 #include "resources/TableText.h"
 #include "support/WindowHarness.h"
 #include "window/Form1.h"

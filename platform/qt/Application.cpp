@@ -1,0 +1,75 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <optional>
+
+#include "platform/qt/DiskFiles.h"
+#include "platform/qt/EmbeddedResources.h"
+#include "platform/qt/ModalMessageBoxes.h"
+#include "platform/qt/SystemClipboard.h"
+#include "platform/qt/UserFolders.h"
+
+namespace qorvane::platform {
+namespace {
+
+// Beside the working file, hidden: ".API_235.tmp.lock".
+QString InstanceLockPath(const std::string& workFile) {
+  const QFileInfo file(QFile::decodeName(workFile.c_str()));
+  return file.path() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
+}
+
+}  // namespace
+
+struct Application::Parts {
+  Parts(int& argc, char** argv, FaultPlan* faults)
+      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
+
+  QApplication app;
+  // Held until the process ends. The lock of a process that has died (it
+  // names its process id) is taken over at once; while the holder lives its
+  // file lock keeps the lock file from being removed.
+  std::unique_ptr<QLockFile> instanceLock;
+  std::optional<bool> prevInstance;
+
+  DiskFiles files;
+  UserFolders shell;
+  EmbeddedResources resources;
+  SystemClipboard clipboard;
+  ModalMessageBoxes messageBoxes;
+};
+
+Application::Application(int& argc, char** argv, FaultPlan* faults)
+    : parts_(std::make_unique<Parts>(argc, argv, faults)) {
+  QApplication::setApplicationName(QStringLiteral("Qorvane"));
+  // The installed desktop entry, so that shells match the window to its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
+}
+
+Application::~Application() = default;
+
+bool Application::PrevInstance(std::u16string_view workFile) {
+  if (!parts_->prevInstance) {
+    parts_->instanceLock =
+        std::make_unique<QLockFile>(InstanceLockPath(parts_->files.NativePath(workFile)));
+    // Only a lock held by another instance counts: a lock that cannot be made
+    // at all must not keep the program from starting.
+    parts_->prevInstance = !parts_->instanceLock->tryLock(0) &&
+                           parts_->instanceLock->error() == QLockFile::LockFailedError;
+  }
+  return *parts_->prevInstance;
+}
+int Application::Major() const { return QORVANE_VERSION_MAJOR; }
+int Application::Minor() const { return QORVANE_VERSION_MINOR; }
+
+int Application::Run() { return QApplication::exec(); }
+
+runtime::Files& Application::Files() { return parts_->files; }
+runtime::Shell& Application::Shell() { return parts_->shell; }
+runtime::Resources& Application::Resources() { return parts_->resources; }
+runtime::Clipboard& Application::Clipboard() { return parts_->clipboard; }
+runtime::MessageBoxes& Application::MessageBoxes() { return parts_->messageBoxes; }
+
+}  // namespace qorvane::platform

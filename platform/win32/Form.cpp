@@ -1,0 +1,174 @@
+// The form of the Win32 backend: a top-level window of its own class, and
+// the hook layer of platform/Win32.h on real SetWindowLongPtrW and
+// CallWindowProcW.
+#include "platform/Form.h"
+
+#include "platform/win32/Win32Control.h"
+#include "platform/win32/Win32Forms.h"
+#include "runtime/RuntimeError.h"
+// After <windows.h>, which it needs.
+#include <commctrl.h>
+
+namespace qorvane::platform {
+
+namespace {
+constexpr wchar_t kFormClass[] = L"QorvaneForm";
+}  // namespace
+
+class Form::Window {
+ public:
+  Form& form;
+  HWND hwnd = nullptr;
+  bool shownOnce = false;
+  explicit Window(Form& form) : form(form) {}
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (window == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    if (win32::RouteToControl(msg, wParam, lParam, result)) return result;
+    switch (msg) {
+      case WM_SIZE:
+        for (const auto& follow : window->form.area_->resized) follow();
+        if (IsWindowVisible(hwnd) && window->form.Resize) window->form.Resize();
+        return 0;
+      case WM_CLOSE:
+        if (window->form.Unload) window->form.Unload();
+        DestroyWindow(hwnd);
+        return 0;
+      case WM_DESTROY:
+        window->hwnd = nullptr;
+        win32::FormGone();
+        return 0;
+      default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+  }
+};
+
+Form::Form(std::u16string /*name*/) : window_(std::make_unique<Window>(*this)), area_(std::make_unique<Area>()) {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Window::Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  if (!registered) throw errors::Raise(errors::kOutOfMemory);
+  window_->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  if (window_->hwnd == nullptr) throw errors::Raise(errors::kOutOfMemory);
+  SetWindowLongPtrW(window_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window_.get()));
+  area_->hwnd = window_->hwnd;
+  win32::FormMade();
+}
+
+Form::~Form() {
+  if (window_->hwnd != nullptr) {
+    SetWindowLongPtrW(window_->hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(window_->hwnd);
+    win32::FormGone();
+  }
+}
+
+void Form::SetCaption(std::u16string_view caption) {
+  SetWindowTextW(window_->hwnd, win32::ToWide(caption).c_str());
+}
+
+std::u16string Form::Caption() const {
+  wchar_t text[512] = {};
+  const int length = GetWindowTextW(window_->hwnd, text, 512);
+  return win32::FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
+}
+
+void Form::SetIcon(std::u16string_view resource) {
+  // resources/qorvane.rc: icon 1 is the window icon (qorvane.svg and its
+  // renderings).
+  if (resource != u"qorvane.svg" && resource != u"qorvane-32.png") throw errors::Raise(errors::kResourceNotFound);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const auto big = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  const auto small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  if (big == nullptr || small == nullptr) throw errors::Raise(errors::kResourceNotFound);
+  SendMessageW(window_->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window_->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void Form::SetClientSize(int widthTwips, int heightTwips) {
+  if (widthTwips < 0 || heightTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
+  const int dpi = win32::ScreenDpi();
+  RECT outer{0, 0, win32::TwipsToScreen(widthTwips, dpi), win32::TwipsToScreen(heightTwips, dpi)};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window_->hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window_->hwnd, GWL_EXSTYLE)));
+  // The window's procedure is asked for the tracking limits on the way
+  // (WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO), and the size kept within them.
+  SetWindowPos(window_->hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::ScaleWidth() const {
+  RECT inner{};
+  GetClientRect(window_->hwnd, &inner);
+  return static_cast<int>(win32::ScreenToTwips(inner.right, win32::ScreenDpi()));
+}
+
+int Form::ScaleHeight() const {
+  RECT inner{};
+  GetClientRect(window_->hwnd, &inner);
+  return static_cast<int>(win32::ScreenToTwips(inner.bottom, win32::ScreenDpi()));
+}
+
+bool Form::Minimized() const { return window_->hwnd != nullptr && IsIconic(window_->hwnd); }
+bool Form::Visible() const { return window_->hwnd != nullptr && IsWindowVisible(window_->hwnd); }
+
+win32::HWND Form::hWnd() const { return win32::HandleOf(window_->hwnd); }
+
+void Form::Show() {
+  if (!window_->shownOnce) {
+    window_->shownOnce = true;
+    // Centred on the work area of the screen it is on.
+    RECT outer{};
+    GetWindowRect(window_->hwnd, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_->hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    SetWindowPos(window_->hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  const bool wasVisible = IsWindowVisible(window_->hwnd);
+  ShowWindow(window_->hwnd, SW_SHOW);
+  UpdateWindow(window_->hwnd);
+  if (!wasVisible && Resize) Resize();
+}
+
+void Form::Close() {
+  if (window_->hwnd != nullptr) SendMessageW(window_->hwnd, WM_CLOSE, 0, 0);
+}
+
+void Form::SetTabOrder(std::initializer_list<Control*> controls) {
+  // Tab follows the windows' order among their siblings; each control of
+  // the list goes behind the one before it, and every one is a tab stop.
+  HWND previous = HWND_TOP;
+  Control* first = nullptr;
+  for (Control* control : controls) {
+    const HWND hwnd = control->impl().hwnd;
+    SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) | WS_TABSTOP);
+    if (GetParent(hwnd) == window_->hwnd) {
+      SetWindowPos(hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = hwnd;
+    }
+    if (first == nullptr) first = control;
+  }
+  if (first != nullptr) SetFocus(first->impl().hwnd);
+}
+
+Container::Area& Form::ClientArea() const { return *area_; }
+
+}  // namespace qorvane::platform

@@ -1,0 +1,20 @@
+#pragma once
+
+// The Win32 backend's forms as the process sees them. Not part of the
+// toolkit's interface: includes <windows.h>.
+#include "platform/Win32.h"
+#include "platform/win32/Wide.h"
+
+namespace qorvane::platform::win32 {
+
+// A form was made, or has gone; when the last one goes, the message loop
+// (Application::Run) ends.
+void FormMade();
+void FormGone();
+
+// Window handles of the contract (32-bit values) and of the system: the
+// system's handles of windows fit in 32 bits, as on every version of Windows.
+inline HWND HandleOf(::HWND hwnd) { return static_cast<HWND>(reinterpret_cast<std::intptr_t>(hwnd)); }
+inline ::HWND WindowOf(HWND hwnd) { return reinterpret_cast<::HWND>(static_cast<std::intptr_t>(hwnd)); }
+
+}  // namespace qorvane::platform::win32

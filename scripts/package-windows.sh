@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the Windows packages into build-win64/packages/ and checks them
+# under Wine:
+#   Qorvane-<version>-win64.zip        qorvane.exe, LICENSE.txt, README.txt
+#   Qorvane-<version>-win64-setup.exe  the installer (NSIS)
+# The check installs silently, starts the installed program and waits for its
+# window, closes it, uninstalls, and fails if any file, the shortcut or the
+# uninstall entry is left.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh windows run
+[[ -f build-win64/build.ninja ]] || cmake --preset win64
+cmake --build build-win64 --target qorvane
+
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -1)
+out=build-win64/packages
+stage=$out/stage
+rm -rf "$out"
+mkdir -p "$stage"
+x86_64-w64-mingw32-strip -o "$stage/qorvane.exe" build-win64/window/qorvane.exe
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+sed 's/$/\r/' pkg/windows/README.txt >"$stage/README.txt"
+
+size=$(stat -c %s "$stage/qorvane.exe")
+echo "qorvane.exe: $size bytes"
+((size <= 6 * 1000 * 1000)) || { echo "package-windows.sh: qorvane.exe is over 6 MB" >&2; exit 1; }
+# Nothing but Windows' own DLLs.
+dlls=$(x86_64-w64-mingw32-objdump -p "$stage/qorvane.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
+for dll in $dlls; do
+  case $dll in
+    KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|SHELL32.DLL|MSVCRT.DLL|ADVAPI32.DLL) ;;
+    *) echo "package-windows.sh: qorvane.exe needs $dll" >&2; exit 1 ;;
+  esac
+done
+
+zip="$out/Qorvane-$version-win64.zip"
+(cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe LICENSE.txt README.txt)
+setup="$out/Qorvane-$version-win64-setup.exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DOUTFILE="$(realpath -m "$setup")" \
+  pkg/windows/qorvane.nsi
+echo "$zip"
+echo "$setup"
+
+# The check, in the build's Wine prefix.
+unzip -tq "$zip"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  setup=$1
+  export WINEPREFIX=$PWD/build-win64/wineprefix WINEDEBUG=-all
+  run=build-win64/wine-run.sh
+  drive=$WINEPREFIX/drive_c
+  folder="$drive/Program Files/Qorvane"
+  shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Qorvane.lnk"
+  key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Qorvane"
+  fail() { echo "installer check: $*" >&2; wineserver -k || true; exit 1; }
+
+  "$run" "$setup" /S
+  wineserver -w
+  for file in qorvane.exe LICENSE.txt README.txt Uninstall.exe; do
+    [[ -f "$folder/$file" ]] || fail "$file was not installed"
+  done
+  [[ -f "$shortcut" ]] || fail "no Start-menu shortcut"
+  "$run" reg query "$key" /v UninstallString >/dev/null || fail "no uninstall entry"
+  echo "installer check: installed"
+
+  "$run" "C:\\Program Files\\Qorvane\\qorvane.exe" &
+  window=
+  for _ in $(seq 60); do
+    window=$(xdotool search --onlyvisible --class qorvane.exe 2>/dev/null | head -1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.5
+  done
+  [[ -n "$window" ]] || fail "the installed program showed no window"
+  echo "installer check: the installed program started"
+  wineserver -k || true
+  wait || true
+
+  "$run" "C:\\Program Files\\Qorvane\\Uninstall.exe" /S
+  wineserver -w
+  # The uninstaller runs from a copy of itself, which ends after it.
+  for _ in $(seq 20); do [[ -e "$folder" ]] || break; sleep 0.5; done
+  [[ ! -e "$folder" ]] || fail "left behind: $(find "$folder" | tr "\n" " ")"
+  [[ ! -e "$shortcut" ]] || fail "the Start-menu shortcut is left"
+  if "$run" reg query "$key" >/dev/null 2>&1; then fail "the uninstall entry is left"; fi
+  echo "installer check: uninstalled, nothing left"
+' installer-check "$(realpath "$setup")"

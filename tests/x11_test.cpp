@@ -1,0 +1,107 @@
+// On a real X display with a real window manager (tests/x11_session.sh:
+// Xvfb and openbox): the clipboard and the X11 primary selection, and where
+// and how large the main window first appears.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/qt/SystemClipboard.h"
+#include "support/FormWidgets.h"
+#include "support/WindowHarness.h"
+#include "window/hook/Module1.h"
+
+namespace qorvane {
+namespace {
+
+using testing::WindowHarness;
+
+class X11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      GTEST_SKIP() << "needs an X display: run under tests/x11_session.sh";
+    }
+  }
+};
+
+// The primary selection is what the user last selected, for the middle
+// button: copying the pick list leaves it as it was.
+TEST_F(X11, CopyWritesTheClipboardAndLeavesThePrimarySelection) {
+  QClipboard* system = QGuiApplication::clipboard();
+  ASSERT_TRUE(system->supportsSelection());
+  system->setText(QStringLiteral("the user's selection"), QClipboard::Selection);
+  system->setText(QStringLiteral("before"), QClipboard::Clipboard);
+
+  platform::SystemClipboard clipboard;
+  clipboard.Clear();
+  EXPECT_EQ(system->text(QClipboard::Selection), QStringLiteral("the user's selection"));
+  clipboard.SetText(u"Private Const WM_USER = &H400\r\n");
+  EXPECT_EQ(system->text(QClipboard::Clipboard), QStringLiteral("Private Const WM_USER = &H400\r\n"));
+  EXPECT_EQ(system->text(QClipboard::Selection), QStringLiteral("the user's selection"));
+}
+
+// What the window is like the moment it first shows, and once the window
+// manager has settled it.
+struct Seen {
+  QSize inner;
+  QSize minimum;
+};
+
+class FirstExposure final : public QObject {
+ public:
+  explicit FirstExposure(QWidget& window) : window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && !seen && window_.windowHandle() != nullptr &&
+        window_.windowHandle()->isExposed()) {
+      seen = Seen{window_.size(), window_.minimumSize()};
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::optional<Seen> seen;
+
+ private:
+  QWidget& window_;
+};
+
+// Centred with its frame, at the design size (679 x 427 inside) unless the
+// frame makes that smaller than the outer minimum of 687 x 454, which holds
+// from the first moment the window is seen. (The inner size as first seen
+// is measured from outside, by scripts/placement.sh: inside the process the
+// size is known only once the window manager has confirmed it.)
+TEST_F(X11, TheWindowOpensCentredAtItsDesignSizeWithItsMinimumFromTheStart) {
+  WindowHarness harness;
+  Form1& form = harness.Create();
+  QWidget* window = testing::FormWidget("Form1");
+  ASSERT_NE(window, nullptr);
+  window->winId();  // the platform window, to watch it from its first moment
+  FirstExposure first(*window);
+  window->windowHandle()->installEventFilter(&first);
+
+  form.Form_Load();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QTest::qWait(1000);  // the window manager's last word
+
+  const QSize frame = window->frameGeometry().size() - window->size();
+  ASSERT_GT(frame.height(), 0) << "the window manager gave no frame";
+  const QSize minimum(Module1::kMinTrackWidth - frame.width(),
+                      Module1::kMinTrackHeight - frame.height());
+  const QSize design = QSize(679, 427).expandedTo(minimum);
+  ASSERT_TRUE(first.seen.has_value());
+  EXPECT_EQ(first.seen->minimum, minimum) << "as first seen";
+  EXPECT_EQ(window->size(), design);
+  EXPECT_EQ(window->minimumSize(), minimum);
+
+  const QRect screen = window->screen()->availableGeometry();
+  const QPoint offset = window->frameGeometry().center() - screen.center();
+  EXPECT_LE(std::abs(offset.x()), 1) << "frame at " << window->frameGeometry().x();
+  EXPECT_LE(std::abs(offset.y()), 1) << "frame at " << window->frameGeometry().y();
+}
+
+}  // namespace
+}  // namespace qorvane
