@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,7 +314,30 @@ TEST(ProbeTest, ErrorsArePlacedOnTheirLineOrTheIncludeThatLedThere) {
   EXPECT_EQ(e.lines, (std::vector<int>{5, 12}));
   EXPECT_EQ(e.includes, (std::vector<int>{2, 2}));
   EXPECT_FALSE(e.elsewhere);
+  EXPECT_EQ(e.undeclared, (std::set<std::string>{"GUID_X"}));
   EXPECT_TRUE(parseProbeErrors("<command-line>: error: bad option\n", src).elsewhere);
+}
+
+// An error in a macro's body belongs to the probe that expanded the macro,
+// whatever include chain was printed last; an error in a file the context
+// included (not the unit's own #include) cannot be placed.
+TEST(ProbeTest, ErrorsInAMacrosBodyGoToTheLineThatExpandedIt) {
+  const std::string src = "/w/probe/4.c";
+  const std::string log =
+      "In file included from /i/ddk/ntddk.h:38,\n"
+      "                 from /w/ctx/ddk.h:1:\n"
+      "/i/ddk/ntddk.h:1210:50: error: 'FILE_DEVICE_AVIO' undeclared here (not in a function)\n"
+      "/i/ddk/wdm.h:5608:6: note: in definition of macro 'CTL_CODE'\n"
+      "/w/probe/4.c:350:41: note: in expansion of macro 'IOCTL_AVIO_ALLOCATE_STREAM'\n"
+      "/i/ddk/ntddk.h:2984:41: error: expected ')' before ';' token\n"
+      "/w/probe/4.c:566:41: note: in expansion of macro 'PAUSE_PROCESSOR'\n"
+      "/w/probe/4.c:566:40: note: to match this '('\n"
+      "/i/ddk/wdm.h:7936:24: error: invalid use of void expression\n";
+  const ProbeErrors e = parseProbeErrors(log, src);
+  EXPECT_EQ(e.lines, (std::vector<int>{350, 566}));
+  EXPECT_TRUE(e.includes.empty());
+  EXPECT_TRUE(e.elsewhere);  // wdm.h:7936, with no expansion note and no chain from the unit
+  EXPECT_EQ(e.undeclared, (std::set<std::string>{"FILE_DEVICE_AVIO"}));
 }
 
 // A value of a type of 32 bits or fewer is written as a VB Long holds it.

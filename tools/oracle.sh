@@ -48,6 +48,7 @@ fi
 prelude() {
   case $1 in
     sdk) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n' ;;
+    gl) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n#include <GL/gl.h>\n' ;;
     win | ddkwin) printf '#include <windows.h>\n' ;;
     ddk) printf '#include <ntddk.h>\n' ;;
     bare | ddkbare) ;;
@@ -60,7 +61,7 @@ flags_of() {
   echo "$f"
 }
 mkdir -p "$work/ctx"
-for c in sdk win bare ddk ddkwin ddkbare; do
+for c in sdk win bare ddk ddkwin ddkbare gl; do
   prelude "$c" >"$work/ctx/oracle_$c.h"
   # shellcheck disable=SC2046
   nice $cc -w -x c-header $(flags_of "$c") "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true
@@ -106,17 +107,28 @@ check() {
   n=$(basename "$src" .c)
   IFS=$'\t' read -r ctx hdr <"${src%.c}.ctx"
   last=$(wc -l <"$src")
+  # Macro expansions are tracked, so an error in a macro's body is followed
+  # by a note on the assertion line that expanded it.
   # shellcheck disable=SC2046
-  nice $cc -fsyntax-only -w -ftrack-macro-expansion=0 -fmax-errors=0 $(flags_of "$ctx") "$src" 2>"${src%.c}.log" || true
+  LC_ALL=C nice $cc -fsyntax-only -w -fmax-errors=0 $(flags_of "$ctx") "$src" 2>"${src%.c}.log" || true
   awk -v n="$n" -v src="$src" -v last="$last" '
     FILENAME == ARGV[1] { if ($1 == n) tableline[$2] = $3; next }
     / error: / {
-      if (index($0, src ":") != 1) { elsewhere = 1; next }
+      if (pending) elsewhere = 1
+      pending = 0
+      if (index($0, src ":") != 1) { pending = 1; next }
       rest = substr($0, length(src) + 2)
       split(rest, p, ":"); k = p[1] + 0
       if ($0 ~ /static assertion failed/) failed[k] = 1; else other[k] = 1
+      next
+    }
+    pending && index($0, src ":") == 1 && / note: in expansion of macro/ {
+      rest = substr($0, length(src) + 2)
+      split(rest, p, ":"); other[p[1] + 0] = 1
+      pending = 0
     }
     END {
+      if (pending) elsewhere = 1
       broken = !failed[3] || !failed[last] || elsewhere
       if (broken) print "oracle: " src " did not compile as expected (see its .log)" > "/dev/stderr"
       for (k in tableline) {

@@ -1,7 +1,10 @@
 // Generates the constant table from the Windows SDK headers of mingw-w64,
 // read as the 32-bit Windows C compiler reads them.
 //
-//   qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--batch N] --out FILE
+//   qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE
+//
+// --only measures just the named headers (as written between < >), for a
+// quick look or a timing; the other headers' names go unmeasured.
 //
 // The compiler preprocesses each header group (-E -dD), which decides every
 // conditional for its own target; this program follows the definitions in
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
   fs::path work = "tablegen-work";
   fs::path out;
   int threads = 2;
-  std::size_t batchSize = 64;  // headers per translation unit
+  std::set<std::string> only;  // empty: every header
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--include") {
@@ -71,8 +74,8 @@ int main(int argc, char** argv) {
       cc = argv[i + 1];
     } else if (opt == "--work") {
       work = argv[i + 1];
-    } else if (opt == "--batch") {
-      batchSize = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
+    } else if (opt == "--only") {
+      only.insert(argv[i + 1]);
     } else if (opt == "--jobs") {
       threads = std::max(1, std::atoi(argv[i + 1]));
     } else if (opt == "--out") {
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   if (out.empty() || argc % 2 == 0) {
-    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--batch N] --out FILE\n";
+    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE\n";
     return 2;
   }
   include = fs::weakly_canonical(include);
@@ -195,9 +198,15 @@ int main(int argc, char** argv) {
   // Every name in the context of each header that defines it. A header that
   // does not compile in its first context is tried in the next ones.
   const std::string ddkDir = "-I " + quoteShell((include / "ddk").string());
+  // OpenGL's extension headers expect GL/gl.h before them.
   const std::vector<Context> contexts = {
-      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, ""}, {"win", {"windows.h"}, ""}, {"bare", {}, ""},
-      {"ddk", {"ntddk.h"}, ddkDir}, {"ddkwin", {"windows.h"}, ddkDir}, {"ddkbare", {}, ddkDir}};
+      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, ""},
+      {"win", {"windows.h"}, ""},
+      {"bare", {}, ""},
+      {"ddk", {"ntddk.h"}, ddkDir},
+      {"ddkwin", {"windows.h"}, ddkDir},
+      {"ddkbare", {}, ddkDir},
+      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, ""}};
   Prober prober(cc, baseFlags, work / "probes");
   for (const auto& c : contexts) prober.prepare(c);
   std::map<std::string, ProbeJob> byHeader;
@@ -209,12 +218,15 @@ int main(int argc, char** argv) {
   }
   std::vector<ProbeJob> jobs;
   for (auto& [header, j] : byHeader) {
+    if (!only.empty() && only.count(header) == 0) continue;
     ProbeJob job{header, {}, std::move(j.names), std::move(j.macros)};
-    const std::size_t first = header.rfind("ddk/", 0) == 0 ? 3 : 0;
-    for (std::size_t k = first; k < first + 3; ++k) job.contexts.push_back(&contexts[k]);
+    std::vector<std::size_t> order = {0, 1, 2};
+    if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5};
+    if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) order = {6, 0, 2};
+    for (std::size_t k : order) job.contexts.push_back(&contexts[k]);
     jobs.push_back(std::move(job));
   }
-  const std::vector<ProbeResult> results = prober.run(jobs, batchSize, threads);
+  const std::vector<ProbeResult> results = prober.run(jobs, threads);
   std::map<std::string, std::vector<std::pair<std::string, const Probed*>>> measured;
   std::map<std::string, std::string> contextOfHeader;
   {

@@ -15,9 +15,18 @@ namespace qorvane::tablegen {
 
 namespace {
 
-// Rounds of "drop the names that failed, compile the rest again" before a
-// header is given up in a context.
-constexpr int kRounds = 4;
+// Rounds of "drop the names that failed, compile the rest again" before
+// the names left are split in halves.
+constexpr int kRounds = 24;
+
+// Errors the compiler reports per round. A header that does not compile in
+// a context shows its errors before any probe's, so a few suffice to tell;
+// without a cap GCC spent two minutes on glext.h's 7,800 errors in the
+// windows.h context (a spelling suggestion for each), with it about a second.
+constexpr int kMaxErrors = 100;
+
+// The mark of a line that declares an undeclared identifier.
+constexpr std::size_t kDeclaration = SIZE_MAX - 1;
 
 // GCC's __builtin_classify_type: integer, char, enumeral, boolean, pointer.
 constexpr int kIntegerClasses[] = {1, 2, 3, 4, 5};
@@ -101,18 +110,44 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
 
 ProbeErrors parseProbeErrors(const std::string& log, const std::string& source) {
   ProbeErrors out;
-  std::istringstream in(log);
-  std::string line;
-  int via = 0;  // the line of `source` that included the file of the errors that follow
-  const std::string from = "from " + source + ":";
-  while (std::getline(in, line)) {
-    if (const std::size_t f = line.find(from); f != std::string::npos && line.find(" error: ") == std::string::npos) {
-      via = std::atoi(line.c_str() + f + from.size());
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(log);
+    for (std::string l; std::getline(in, l);) lines.push_back(std::move(l));
+  }
+  const std::string here = source + ":";
+  auto lineOf = [&](const std::string& l) { return std::atoi(l.c_str() + here.size()); };
+  int via = 0;  // the line of `source` whose #include led to the file of the errors that follow
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    // An include chain, "In file included from A:1," then "from B:2:" lines;
+    // GCC prints it when the chain changes.
+    if (l.rfind("In file included from ", 0) == 0) via = 0;
+    if (l.rfind("In file included from ", 0) == 0 || l.rfind(" ", 0) == 0) {
+      if (const std::size_t f = l.find("from " + here); f != std::string::npos) {
+        via = std::atoi(l.c_str() + f + 5 + here.size());
+      }
       continue;
     }
-    if (line.find(" error: ") == std::string::npos) continue;
-    if (line.compare(0, source.size() + 1, source + ":") == 0) {
-      out.lines.push_back(std::atoi(line.c_str() + source.size() + 1));
+    if (l.find(" error: ") == std::string::npos) continue;
+    if (const std::size_t q = l.find("' undeclared"); q != std::string::npos) {
+      const std::size_t open = l.rfind('\'', q - 1);
+      if (open != std::string::npos) out.undeclared.insert(l.substr(open + 1, q - open - 1));
+    }
+    if (l.rfind(here, 0) == 0) {
+      out.lines.push_back(lineOf(l));
+      continue;
+    }
+    // In a macro's body: the notes that follow name the line that expanded it.
+    int expanded = 0;
+    for (std::size_t j = i + 1; j < lines.size() && lines[j].find(" error: ") == std::string::npos; ++j) {
+      if (lines[j].rfind(here, 0) == 0 && lines[j].find(" note: in expansion of macro") != std::string::npos) {
+        expanded = lineOf(lines[j]);
+        break;
+      }
+    }
+    if (expanded > 0) {
+      out.lines.push_back(expanded);
     } else if (via > 0) {
       out.includes.push_back(via);
     } else {
@@ -141,146 +176,105 @@ void Prober::prepare(const Context& c) {
   std::system(cmd.c_str());
 }
 
-std::vector<ProbeResult> Prober::run(const std::vector<ProbeJob>& jobs, std::size_t batch, int threads) {
+std::vector<ProbeResult> Prober::run(const std::vector<ProbeJob>& jobs, int threads) {
   std::vector<ProbeResult> results(jobs.size());
-  std::vector<std::size_t> pending(jobs.size());
-  for (std::size_t i = 0; i < jobs.size(); ++i) pending[i] = i;
-  for (std::size_t context = 0; !pending.empty(); ++context) {
-    std::vector<std::vector<std::size_t>> batches;
-    for (std::size_t i : pending) {
-      if (context >= jobs[i].contexts.size()) continue;  // no context compiles the header
-      if (batches.empty() || batches.back().size() >= std::max<std::size_t>(1, batch) ||
-          jobs[batches.back().front()].contexts[context] != jobs[i].contexts[context]) {
-        batches.emplace_back();
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        for (const Context* c : jobs[i].contexts) {
+          if (measure(jobs[i], jobs[i].names, *c, results[i])) break;
+        }
       }
-      batches.back().push_back(i);
-    }
-    std::vector<std::size_t> failed;
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t) {
-      pool.emplace_back([&] {
-        for (std::size_t i = next++; i < batches.size(); i = next++) runBatch(jobs, batches[i], context, results, failed);
-      });
-    }
-    for (auto& t : pool) t.join();
-    std::sort(failed.begin(), failed.end());
-    pending = std::move(failed);
+    });
   }
+  for (auto& t : pool) t.join();
   return results;
 }
 
-void Prober::runBatch(const std::vector<ProbeJob>& jobs, std::vector<std::size_t> batch, std::size_t context,
-                      std::vector<ProbeResult>& results, std::vector<std::size_t>& failedHere) {
-  const Failed f = attempt(jobs, batch, *jobs[batch.front()].contexts[context], results);
-  if (f.unplaced && batch.size() > 1) {
-    const auto half = batch.begin() + static_cast<std::ptrdiff_t>(batch.size() / 2);
-    runBatch(jobs, std::vector<std::size_t>(batch.begin(), half), context, results, failedHere);
-    runBatch(jobs, std::vector<std::size_t>(half, batch.end()), context, results, failedHere);
-    return;
-  }
-  std::vector<std::size_t> rest;
-  for (std::size_t h = 0; h < batch.size(); ++h) {
-    if (f.unplaced || f.headers.count(h) != 0) {
-      const std::lock_guard<std::mutex> lock(failedLock_);
-      failedHere.push_back(batch[h]);
-    } else if (!f.headers.empty()) {
-      rest.push_back(batch[h]);
-    }
-  }
-  if (!rest.empty()) runBatch(jobs, rest, context, results, failedHere);
-}
-
-Prober::Failed Prober::attempt(const std::vector<ProbeJob>& jobs, const std::vector<std::size_t>& batch,
-                               const Context& c, std::vector<ProbeResult>& results) {
-  Failed all;
-  all.unplaced = true;
+bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const Context& c, ProbeResult& result) {
   const fs::path base = work_ / "probe" / std::to_string(units_++);
   const std::string source = base.string() + ".c";
-  // The names still probed, per header of the batch.
-  std::vector<std::vector<std::string>> names;
-  for (std::size_t j : batch) names.push_back(jobs[j].names);
+  // Identifiers the compiler found undeclared. It reports each one only at
+  // its first use, so the next round declares them as variables: then every
+  // probe that uses one fails on its own line ("not constant").
+  std::set<std::string> undeclared;
   for (int round = 0; round < kRounds; ++round) {
-    // Source line -> (header of the batch, name); 0-based lines.
-    std::vector<std::pair<std::size_t, std::size_t>> at;
-    std::vector<std::size_t> header;  // the batch's header each line belongs to
+    // Source line (0-based) -> the name probed there; the first two lines
+    // include the context and the header, the declarations follow.
+    std::vector<std::size_t> at = {SIZE_MAX, SIZE_MAX};
     {
       std::ofstream o(source, std::ios::trunc);
-      o << "#include \"" << c.name << ".h\"\n";
-      at.emplace_back(SIZE_MAX, 0);
-      header.push_back(0);
-      std::size_t probe = 0;
-      for (std::size_t h = 0; h < batch.size(); ++h) {
-        o << "#include <" << jobs[batch[h]].header << ">\n";
-        at.emplace_back(SIZE_MAX, 0);
-        header.push_back(h);
-        for (std::size_t k = 0; k < names[h].size(); ++k, ++probe) {
-          const std::string& n = names[h][k];
-          const bool macro = jobs[batch[h]].macros.count(n) != 0;
-          if (macro) {
-            o << "#ifdef " << n << "\n";
-            at.emplace_back(h, k);
-            header.push_back(h);
-          }
-          o << "const long long _q" << probe << "[3] = {(long long)(" << n << "), sizeof(" << n
-            << "), __builtin_classify_type(" << n << ")};\n";
-          at.emplace_back(h, k);
-          header.push_back(h);
-          if (macro) {
-            o << "#endif\n";
-            at.emplace_back(h, k);
-            header.push_back(h);
-          }
+      o << "#include \"" << c.name << ".h\"\n#include <" << job.header << ">\n";
+      for (const auto& u : undeclared) {
+        o << "extern int " << u << ";\n";
+        at.push_back(kDeclaration);
+      }
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string& n = names[k];
+        const bool macro = job.macros.count(n) != 0;
+        if (macro) {
+          o << "#ifdef " << n << "\n";
+          at.push_back(k);
+        }
+        o << "const long long _q" << k << "[3] = {(long long)(" << n << "), sizeof(" << n
+          << "), __builtin_classify_type(" << n << ")};\n";
+        at.push_back(k);
+        if (macro) {
+          o << "#endif\n";
+          at.push_back(k);
         }
       }
     }
-    const std::string cmd = quoteShell(cc_) + " -S -w -ftrack-macro-expansion=0 -fmax-errors=0 -fdiagnostics-plain-output " + flags_ + " " +
+    // Macro expansions are tracked so that an error in a macro's body is
+    // reported on the line of the probe that expanded it.
+    const std::string cmd = "LC_ALL=C " + quoteShell(cc_) + " -S -w -fmax-errors=" + std::to_string(kMaxErrors) + " -fdiagnostics-plain-output " + flags_ + " " +
                             c.flags + " -I " + quoteShell((work_ / "ctx").string()) + " " + quoteShell(source) +
                             " -o " + quoteShell(base.string() + ".s") + " 2> " + quoteShell(base.string() + ".log");
     if (std::system(cmd.c_str()) == 0) {
       const auto values = parseProbeAssembly(readFile(base.string() + ".s"));
-      std::size_t probe = 0;
-      for (std::size_t h = 0; h < batch.size(); ++h) {
-        ProbeResult& r = results[batch[h]];
-        r.context = c.name;
-        for (const auto& n : names[h]) {
-          auto v = values.find(probe++);
-          if (v != values.end() && v->second.isInteger()) r.values[n] = v->second;
-        }
+      result.context = c.name;
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        auto v = values.find(k);
+        if (v != values.end() && v->second.isInteger()) result.values[names[k]] = v->second;
       }
-      return {};
+      return true;
     }
+    // An error in the header or on its #include line fails the header in
+    // this context; an error on a probe's line drops that name; an error
+    // that cannot be placed (or one still there after kRounds) splits the
+    // names in halves.
     const ProbeErrors errors = parseProbeErrors(readFile(base.string() + ".log"), source);
-    if (errors.elsewhere) return all;
-    // An error in a header, or on its #include line, fails that header.
-    Failed headers;
-    for (int line : errors.includes) {
-      const auto l = static_cast<std::size_t>(line - 1);
-      if (line < 2 || l >= at.size()) return all;
-      headers.headers.insert(header[l]);
-    }
-    std::set<std::pair<std::size_t, std::size_t>> failed;
+    if (!errors.includes.empty()) return false;
+    std::set<std::size_t> failed;
+    bool unplaced = errors.elsewhere;
+    const std::size_t known = undeclared.size();
+    undeclared.insert(errors.undeclared.begin(), errors.undeclared.end());
     for (int line : errors.lines) {
       const auto l = static_cast<std::size_t>(line - 1);
-      if (line < 1 || l >= at.size()) return all;
-      if (at[l].first == SIZE_MAX) {
-        if (line < 2) return all;
-        headers.headers.insert(header[l]);
+      if (line < 1 || l >= at.size() || at[l] == kDeclaration) {
+        unplaced = true;
+      } else if (at[l] == SIZE_MAX) {
+        return false;
       } else {
         failed.insert(at[l]);
       }
     }
-    if (!headers.headers.empty()) return headers;
-    if (failed.empty()) return all;
-    for (std::size_t h = 0; h < batch.size(); ++h) {
-      std::vector<std::string> kept;
-      for (std::size_t k = 0; k < names[h].size(); ++k) {
-        if (failed.count({h, k}) == 0) kept.push_back(names[h][k]);
-      }
-      names[h] = std::move(kept);
+    if (unplaced || (failed.empty() && undeclared.size() == known) || round + 1 == kRounds) {
+      if (names.empty()) return false;
+      if (names.size() == 1) return measure(job, {}, c, result);  // the name fails; does the header?
+      const auto half = names.begin() + static_cast<std::ptrdiff_t>(names.size() / 2);
+      if (!measure(job, std::vector<std::string>(names.begin(), half), c, result)) return false;
+      return measure(job, std::vector<std::string>(half, names.end()), c, result);
     }
+    std::vector<std::string> kept;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (failed.count(k) == 0) kept.push_back(names[k]);
+    }
+    names = std::move(kept);
   }
-  return all;
+  return false;
 }
 
 }  // namespace qorvane::tablegen

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,15 +50,15 @@ struct ProbeResult {
   std::map<std::string, Probed> values;  // the names that are integer constants there
 };
 
-// Has the Windows-target compiler evaluate names. A translation unit holds
-// a context, then for each header of a batch the header and, right after
-// it, one initialiser per name it defines, so that each name is measured
-// with the macros its own header leaves in force. The unit is compiled to
-// assembly and the numbers read back. Names whose initialiser does not
-// compile are dropped and the rest compiled again; a header that fails to
-// compile leaves the batch, which is compiled again without it, and is tried
-// in its next context once every batch of this one is done. A failure that
-// names no header splits the batch in halves.
+// Has the Windows-target compiler evaluate names. One translation unit per
+// header: the context (precompiled), the header, then one initialiser per
+// name it defines (a macro inside #ifdef, so that a name the context leaves
+// undefined costs no error). The unit is compiled to assembly and the numbers
+// read back. Names whose initialiser does not compile are dropped and the
+// rest compiled again (an error that names no line splits the names in
+// halves); a header that does not compile is tried in its next context.
+// Different headers never share a translation unit, so no header's macros
+// reach another's names.
 class Prober {
  public:
   Prober(std::string cc, std::string flags, std::filesystem::path work);
@@ -67,28 +66,19 @@ class Prober {
   // Precompiles a context's prelude so that each unit in it starts faster.
   void prepare(const Context& c);
 
-  // Runs the jobs in batches of up to `batch` headers (consecutive jobs
-  // with the same contexts), `threads` compiler processes at a time; the
-  // results are in the order of the jobs.
-  std::vector<ProbeResult> run(const std::vector<ProbeJob>& jobs, std::size_t batch, int threads);
+  // Measures every job, `threads` compiler processes at a time; the results
+  // are in the order of the jobs and do not depend on `threads`.
+  std::vector<ProbeResult> run(const std::vector<ProbeJob>& jobs, int threads);
 
  private:
-  // The headers of a batch (positions in it) that failed to compile, or
-  // `unplaced` when a failure names none; a batch with neither compiled.
-  struct Failed {
-    std::set<std::size_t> headers;
-    bool unplaced = false;
-  };
-  void runBatch(const std::vector<ProbeJob>& jobs, std::vector<std::size_t> batch, std::size_t context,
-                std::vector<ProbeResult>& results, std::vector<std::size_t>& failedHere);
-  Failed attempt(const std::vector<ProbeJob>& jobs, const std::vector<std::size_t>& batch, const Context& c,
-                  std::vector<ProbeResult>& results);
+  // Measures `names` of the job's header in the context into `result`;
+  // false when the header does not compile there.
+  bool measure(const ProbeJob& job, std::vector<std::string> names, const Context& c, ProbeResult& result);
 
   std::string cc_;
   std::string flags_;
   std::filesystem::path work_;
   std::atomic<std::size_t> units_{0};
-  std::mutex failedLock_;
 };
 
 // A word quoted for the shell; a whole file's bytes.
@@ -100,13 +90,15 @@ std::string readFile(const std::filesystem::path& p);
 std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text);
 
 // The lines of the translation unit's own file (`source`) that the
-// compiler reported errors on; for errors inside included files, the line
-// of `source` whose #include led there; and whether any error could not be
-// placed.
+// compiler reported errors on (for an error in a macro's body, the line
+// that expanded the macro); for errors inside included files, the line of
+// `source` whose #include led there; whether any error could not be placed;
+// and the identifiers reported undeclared.
 struct ProbeErrors {
   std::vector<int> lines;
   std::vector<int> includes;
   bool elsewhere = false;
+  std::set<std::string> undeclared;  // identifiers reported undeclared
 };
 ProbeErrors parseProbeErrors(const std::string& log, const std::string& source);
 
