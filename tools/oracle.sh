@@ -61,17 +61,24 @@ flags_of() {
   echo "$f"
 }
 mkdir -p "$work/ctx"
+: >"$work/ctx/prelude.txt"
 for c in sdk win bare ddk ddkwin ddkbare gl; do
   prelude "$c" >"$work/ctx/oracle_$c.h"
   # shellcheck disable=SC2046
   nice $cc -w -x c-header $(flags_of "$c") "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true
+  # The headers the prelude itself includes: including one again changes
+  # nothing, so all their lines share one check file (saves a unit each).
+  # shellcheck disable=SC2046
+  nice $cc -H -E -w -x c $(flags_of "$c") "$work/ctx/oracle_$c.h" -o /dev/null 2>&1 |
+    sed -n "s|^\.* $include/||p" | sort -u | sed "s|^|$c\t|" >>"$work/ctx/prelude.txt" || true
 done
 
 # One check file per header and context: the prelude, the header, a failing
 # canary (proof that assertion failures are seen), one assertion per line,
 # and a closing canary.
 tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
-  FILENAME == ARGV[1] { header[$1] = $2; context[$1] = $3; next }
+  FILENAME == ARGV[1] { inprelude[$1 "\t" $2] = 1; next }
+  FILENAME == ARGV[2] { header[$1] = $2; context[$1] = $3; next }
   {
     total++
     eq = index($0, "=")
@@ -79,9 +86,10 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
     if (value !~ /^-?[0-9]+$/) next
     integers++
     if (!(name in header)) { unplaced++; next }
-    key = context[name] "\t" header[name]
+    key = context[name] "\t" ((context[name] "\t" header[name]) in inprelude ? "(prelude)" : header[name])
     if (!(key in file)) {
-      file[key] = work "/" (++nfiles) ".c"
+      number[key] = ++nfiles
+      file[key] = work "/" nfiles ".c"
       print key > (work "/" nfiles ".ctx")
       print "#include \"oracle_" context[name] ".h\"" > file[key]
       print "#include <" header[name] ">" > file[key]
@@ -92,13 +100,13 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
     if (value == "-9223372036854775808") lit = "(-9223372036854775807LL - 1)"
     lines[key]++
     printf "_Static_assert(__builtin_classify_type(%s) != 8 && (sizeof(%s) > 4 ? (long long)(%s) == %s : (unsigned int)(%s) == (unsigned int)(%s) && %s >= -2147483647LL - 1 && %s <= 2147483647LL), \"%d\");\n", name, name, name, lit, name, lit, lit, lit, FNR > file[key]
-    print nfiles "\t" lines[key] "\t" FNR > (work "/map.txt")
+    print number[key] "\t" lines[key] "\t" FNR > (work "/map.txt")
   }
   END {
     for (k in file) { print "_Static_assert(0, \"canary\");" > file[k]; close(file[k]) }
     printf "%d\t%d\t%d\n", total, integers, unplaced > (work "/counts.txt")
   }
-' "$gen/provenance.txt" -
+' "$work/ctx/prelude.txt" "$gen/provenance.txt" -
 
 # Compiles one check file and sorts its assertion lines into agree,
 # disagree and unreachable (any other error on the line).

@@ -227,6 +227,11 @@ int main(int argc, char** argv) {
     jobs.push_back(std::move(job));
   }
   const std::vector<ProbeResult> results = prober.run(jobs, threads);
+  if (!prober.broken().empty()) {
+    std::cerr << "qorvane_tablegen: the compiler ended abnormally on " << prober.broken().size()
+              << " units, even when run again (first: " << prober.broken().front() << "); the table is not written\n";
+    return 1;
+  }
   std::map<std::string, std::vector<std::pair<std::string, const Probed*>>> measured;
   std::map<std::string, std::string> contextOfHeader;
   {

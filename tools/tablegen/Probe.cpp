@@ -1,13 +1,15 @@
 #include "Probe.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <cstdint>
+
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,20 @@ constexpr std::size_t kDeclaration = SIZE_MAX - 1;
 
 // GCC's __builtin_classify_type: integer, char, enumeral, boolean, pointer.
 constexpr int kIntegerClasses[] = {1, 2, 3, 4, 5};
+
+// Runs of a compiler that ended abnormally before a unit counts as broken.
+constexpr int kRetries = 2;
+
+// Whether the compiler ended other than by compiling or reporting errors:
+// killed by a signal, an exit status other than 0 or 1, or an internal error.
+bool abnormal(int status, const std::string& log) {
+  if (status == -1 || !WIFEXITED(status)) return true;
+  if (WEXITSTATUS(status) == 0) return false;
+  if (WEXITSTATUS(status) != 1) return true;
+  const std::string text = readFile(log);
+  return text.find("internal compiler error") != std::string::npos ||
+         text.find("terminated program") != std::string::npos;
+}
 
 }  // namespace
 
@@ -232,7 +248,19 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
     const std::string cmd = "LC_ALL=C " + quoteShell(cc_) + " -S -w -fmax-errors=" + std::to_string(kMaxErrors) + " -fdiagnostics-plain-output " + flags_ + " " +
                             c.flags + " -I " + quoteShell((work_ / "ctx").string()) + " " + quoteShell(source) +
                             " -o " + quoteShell(base.string() + ".s") + " 2> " + quoteShell(base.string() + ".log");
-    if (std::system(cmd.c_str()) == 0) {
+    int status = std::system(cmd.c_str());
+    // A compiler killed or crashed (out of memory on a loaded machine) says
+    // nothing about the header: it is run again, and a run that keeps
+    // failing so stops the generator rather than change the table.
+    for (int retry = 0; retry < kRetries && abnormal(status, base.string() + ".log"); ++retry) {
+      status = std::system(cmd.c_str());
+    }
+    if (abnormal(status, base.string() + ".log")) {
+      const std::lock_guard<std::mutex> lock(brokenLock_);
+      broken_.push_back(source);
+      return false;
+    }
+    if (status == 0) {
       const auto values = parseProbeAssembly(readFile(base.string() + ".s"));
       result.context = c.name;
       for (std::size_t k = 0; k < names.size(); ++k) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ class Prober {
   // are in the order of the jobs and do not depend on `threads`.
   std::vector<ProbeResult> run(const std::vector<ProbeJob>& jobs, int threads);
 
+  // The units on which the compiler ended abnormally even when run again
+  // (killed, crashed); a run with any has no trustworthy table.
+  const std::vector<std::string>& broken() const { return broken_; }
+
  private:
   // Measures `names` of the job's header in the context into `result`;
   // false when the header does not compile there.
@@ -79,6 +84,8 @@ class Prober {
   std::string flags_;
   std::filesystem::path work_;
   std::atomic<std::size_t> units_{0};
+  std::mutex brokenLock_;
+  std::vector<std::string> broken_;
 };
 
 // A word quoted for the shell; a whole file's bytes.
