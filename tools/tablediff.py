@@ -5,7 +5,8 @@
 
 OLD and NEW are tables in the NAME=VALUE format; WORK is the generator's
 work folder of the run that made NEW (its provenance.txt tells which names
-are enumerators). Prints counts by cause, with examples of each.
+are enumerators, its unreached-headers.txt which headers compiled in no
+context). Prints counts by cause, with examples of each.
 """
 import os
 import re
@@ -32,11 +33,31 @@ def folded(s):
     return re.sub(r"\s+", " ", s).strip()
 
 
-def cause(name, old, new, enums):
+INCLUDE = "/usr/share/mingw-w64/include"
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t(]", re.M)
+
+
+def defining_headers():
+    """Name -> the headers that #define it (relative to the header folder)."""
+    out = defaultdict(set)
+    for folder, _, files in os.walk(INCLUDE):
+        for f in files:
+            path = os.path.join(folder, f)
+            with open(path, "rb") as h:
+                text = h.read().decode("latin-1")
+            for m in DEFINE.finditer(text):
+                out[m.group(1)].add(os.path.relpath(path, INCLUDE))
+    return out
+
+
+def cause(name, old, new, enums, unreached=frozenset(), defined=None):
     """The reason a name's lines changed, or None when they did not."""
     if new is None:
         if name in SWITCHES:
             return "lost: build switch, not an API constant"
+        headers = (defined or {}).get(name, set())
+        if headers and headers <= unreached:
+            return "lost: its headers compile in no context (a prerequisite missing, C++ only, or not for Windows)"
         if all(INTEGER.match(v) for v in old):
             return "lost: not a constant of its header's context (undefined or not computable there)"
         return "lost: text that is no constant of its header's context"
@@ -74,7 +95,12 @@ def main():
         return 2
     old, new = read(sys.argv[1]), read(sys.argv[2])
     enums = set()
+    unreached = frozenset()
+    defined = None
     if len(sys.argv) > 3:
+        with open(os.path.join(sys.argv[3], "unreached-headers.txt")) as f:
+            unreached = frozenset(line.strip() for line in f if line.strip())
+        defined = defining_headers()
         prov = os.path.join(sys.argv[3], "provenance.txt")
         with open(prov) as f:
             for line in f:
@@ -85,7 +111,7 @@ def main():
     counts = defaultdict(list)
     for name in sorted(set(old) | set(new)):
         values = new.get(name)
-        c = cause(name, old.get(name), values[0] if values else None, enums)
+        c = cause(name, old.get(name), values[0] if values else None, enums, unreached, defined)
         if c:
             counts[c].append((name, old.get(name), values[0] if values else None))
     print(f"old: {sum(map(len, old.values()))} lines, {len(old)} names; "
