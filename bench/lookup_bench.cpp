@@ -1,6 +1,6 @@
 // Definition lookup through the index on the committed constant table: the
-// first, a middle, the last and a repeated name, and the cost of building the
-// index at start-up.
+// first, a middle, the last and a repeated name (the middle one, given a
+// second line at the end), and the cost of building the index at start-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,16 +36,30 @@ const Table& LoadTable() {
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     t.text.assign(bytes.begin(), bytes.end());
     for (char16_t& c : t.text) c &= 0xFF;  // one character per byte, as loaded
-    const std::u16string_view all(t.text);
-    std::unordered_set<std::u16string_view> seen;
-    for (std::size_t pos = 0; pos < all.size();) {
-      std::size_t end = all.find(u"\r\n", pos);
-      if (end == std::u16string_view::npos) end = all.size();
-      const std::u16string_view line = all.substr(pos, end - pos);
-      const std::u16string_view name = line.substr(0, line.find(u'='));
-      t.names.push_back(name);
-      if (!seen.insert(name).second && t.repeated.empty()) t.repeated = name;
-      pos = end + 2;
+    auto scan = [&t] {
+      t.names.clear();
+      t.repeated = {};
+      const std::u16string_view all(t.text);
+      std::unordered_set<std::u16string_view> seen;
+      for (std::size_t pos = 0; pos < all.size();) {
+        std::size_t end = all.find(u"\r\n", pos);
+        if (end == std::u16string_view::npos) end = all.size();
+        const std::u16string_view line = all.substr(pos, end - pos);
+        const std::u16string_view name = line.substr(0, line.find(u'='));
+        t.names.push_back(name);
+        if (!seen.insert(name).second && t.repeated.empty()) t.repeated = name;
+        pos = end + 2;
+      }
+    };
+    scan();
+    // The committed table has one line per name; a table the user loads may
+    // repeat one, so the middle name's line is repeated at the end.
+    if (!t.names.empty() && t.repeated.empty()) {
+      const std::u16string_view middle = t.names[t.names.size() / 2];
+      const std::size_t start = static_cast<std::size_t>(middle.data() - t.text.data());
+      const std::u16string line = t.text.substr(start, t.text.find(u"\r\n", start) - start);
+      t.text += line + u"\r\n";
+      scan();
     }
     if (t.names.empty() || t.repeated.empty()) {
       std::cerr << "the constant table needs lines and a repeated name\n";

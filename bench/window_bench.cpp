@@ -131,7 +131,9 @@ void Lookup(benchmark::State& state, std::size_t lines, std::u16string TableName
 void BM_Lookup_First(benchmark::State& state) { Lookup(state, 0, &TableNames::first); }
 void BM_Lookup_Middle(benchmark::State& state) { Lookup(state, 0, &TableNames::middle); }
 void BM_Lookup_Last(benchmark::State& state) { Lookup(state, 0, &TableNames::last); }
-void BM_Lookup_Repeated(benchmark::State& state) { Lookup(state, 0, &TableNames::repeated); }
+// The committed table has one line per name; the synthetic table of the same
+// size class repeats its middle name.
+void BM_Lookup_Repeated(benchmark::State& state) { Lookup(state, 100000, &TableNames::repeated); }
 BENCHMARK(BM_Lookup_First)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup_Middle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup_Last)->Unit(benchmark::kMicrosecond);

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
+#include "tablegen/Precedence.h"
+#include "tablegen/Probe.h"
 #include "tablegen/Table.h"
 
 using namespace qorvane::tablegen;
@@ -123,6 +126,9 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
       {"MB_ALIAS MB_ICONWARNING", "MB_ALIAS=48", ValueForm::Decimal},
       {"STR_A \"a\\\\b\"", "STR_A=\"a\\\\b\"", ValueForm::QuotedString},
       {"STR_W L\"wide\"", "STR_W=L\"wide\"", ValueForm::QuotedString},
+      // blanks fold outside string literals only
+      {"STR_BLANKS \"a  b   \"", "STR_BLANKS=\"a  b   \"", ValueForm::QuotedString},
+      {"CHAR_LIST { ' ',    '  ' }", "CHAR_LIST={ ' ', '  ' }", ValueForm::Other},
       {"STR_T (TEXT(\"x\"))", "STR_T=\"x\"", ValueForm::QuotedString},
       {"REAL_V 1.0e150", "REAL_V=1.0e150", ValueForm::Other},
       {"LIST_V { 1,    2 }", "LIST_V={ 1, 2 }", ValueForm::Other},
@@ -273,6 +279,106 @@ TEST(TableOrderTest, UnderscoreThenEqualsThenDigitsThenLettersIgnoringCase) {
   for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
     EXPECT_TRUE(tableLess(ordered[i], ordered[i + 1])) << ordered[i] << " before " << ordered[i + 1];
     EXPECT_FALSE(tableLess(ordered[i + 1], ordered[i])) << ordered[i + 1] << " after " << ordered[i];
+  }
+}
+
+// The compiler's answers come back from the assembly of arrays
+// `const long long _qN[3] = {value, sizeof, type class}`.
+TEST(ProbeTest, ReadsTheProbeArraysFromTheAssembly) {
+  const std::string text =
+      "\t.globl\t__q0\n\t.section .rdata,\"dr\"\n\t.align 8\n__q0:\n"
+      "\t.long\t-1\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "\t.globl\t__q7\n\t.align 8\n__q7:\n\t.space 8\n\t.long\t8\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "__q9:\n\t.long\t5\n"              // cut short: not a probe's answer
+      "__qx:\n\t.long\t1\n\t.ident\t\"GCC\"\n";
+  const auto values = parseProbeAssembly(text);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values.at(0).value, 4294967295LL);
+  EXPECT_EQ(values.at(0).size, 4);
+  EXPECT_EQ(values.at(0).typeClass, 1);
+  EXPECT_EQ(values.at(7).value, 0);
+  EXPECT_EQ(values.at(7).size, 8);
+}
+
+TEST(ProbeTest, ErrorsArePlacedOnTheirLineOrTheIncludeThatLedThere) {
+  const std::string src = "/w/probe/3.c";
+  const std::string log =
+      "/w/probe/3.c:5:39: error: 'GUID_X' undeclared here (not in a function)\n"
+      "In file included from /usr/include/a.h:3,\n"
+      "                 from /w/probe/3.c:2:\n"
+      "/usr/include/b.h:50:9: error: unknown type name 'XID'\n"
+      "/usr/include/b.h:51:9: error: unknown type name 'XID'\n"
+      "/w/probe/3.c:9:1: note: in expansion\n"
+      "/w/probe/3.c:12:3: error: initializer element is not constant\n";
+  const ProbeErrors e = parseProbeErrors(log, src);
+  EXPECT_EQ(e.lines, (std::vector<int>{5, 12}));
+  EXPECT_EQ(e.includes, (std::vector<int>{2, 2}));
+  EXPECT_FALSE(e.elsewhere);
+  EXPECT_EQ(e.undeclared, (std::set<std::string>{"GUID_X"}));
+  EXPECT_TRUE(parseProbeErrors("<command-line>: error: bad option\n", src).elsewhere);
+}
+
+// An error in a macro's body belongs to the probe that expanded the macro,
+// whatever include chain was printed last; an error in a file the context
+// included (not the unit's own #include) cannot be placed.
+TEST(ProbeTest, ErrorsInAMacrosBodyGoToTheLineThatExpandedIt) {
+  const std::string src = "/w/probe/4.c";
+  const std::string log =
+      "In file included from /i/ddk/ntddk.h:38,\n"
+      "                 from /w/ctx/ddk.h:1:\n"
+      "/i/ddk/ntddk.h:1210:50: error: 'FILE_DEVICE_AVIO' undeclared here (not in a function)\n"
+      "/i/ddk/wdm.h:5608:6: note: in definition of macro 'CTL_CODE'\n"
+      "/w/probe/4.c:350:41: note: in expansion of macro 'IOCTL_AVIO_ALLOCATE_STREAM'\n"
+      "/i/ddk/ntddk.h:2984:41: error: expected ')' before ';' token\n"
+      "/w/probe/4.c:566:41: note: in expansion of macro 'PAUSE_PROCESSOR'\n"
+      "/w/probe/4.c:566:40: note: to match this '('\n"
+      "/i/ddk/wdm.h:7936:24: error: invalid use of void expression\n";
+  const ProbeErrors e = parseProbeErrors(log, src);
+  EXPECT_EQ(e.lines, (std::vector<int>{350, 566}));
+  EXPECT_TRUE(e.includes.empty());
+  EXPECT_TRUE(e.elsewhere);  // wdm.h:7936, with no expansion note and no chain from the unit
+  EXPECT_EQ(e.undeclared, (std::set<std::string>{"FILE_DEVICE_AVIO"}));
+}
+
+// A value of a type of 32 bits or fewer is written as a VB Long holds it.
+TEST(ProbeTest, ThirtyTwoBitValuesAreWrittenAsSignedLongs) {
+  const struct {
+    std::int64_t value;
+    int size;
+    std::int64_t written;
+  } cases[] = {
+      {4294967295LL, 4, -1},                   // INFINITE
+      {2147483648LL, 4, -2147483648LL},        // GENERIC_READ
+      {4294967294LL, 4, -2},                   // NM_CLICK
+      {-2147467259LL, 4, -2147467259LL},       // E_FAIL
+      {65535, 2, 65535},                       // an unsigned short stays positive
+      {-1, 1, -1},
+      {4294967296LL, 8, 4294967296LL},         // 64-bit values stay
+      {-1, 8, -1},
+      {INT64_MIN, 8, INT64_MIN},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ((Probed{c.value, c.size, 1}.written()), c.written) << c.value << " of size " << c.size;
+  }
+  EXPECT_TRUE((Probed{0, 4, 5}.isInteger()));    // a pointer, e.g. HWND_BROADCAST
+  EXPECT_FALSE((Probed{1, 8, 8}.isInteger()));   // a double cast to long long
+}
+
+TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
+  const struct {
+    std::vector<Option> options;
+    const char* header;
+  } cases[] = {
+      {{{"winsock.h", "2"}, {"ws2ipdef.h", "9"}}, "ws2ipdef.h"},
+      {{{"d3d8.h", "220"}, {"d3d9.h", "32"}}, "d3d9.h"},
+      {{{"d3d9.h", "32"}, {"d3d10.h", "1"}, {"d3d11.h", "7"}}, "d3d11.h"},
+      {{{"ddk/ntddk.h", "1"}, {"winnt.h", "2"}}, "winnt.h"},
+      {{{"GL/glext.h", "1"}, {"wingdi.h", "2"}}, "wingdi.h"},
+      {{{"a.h", "1"}, {"b.h", "2"}, {"c.h", "2"}}, "b.h"},
+      {{{"b.h", "1"}, {"a.h", "2"}}, "a.h"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.options[choose(c.options)].header, c.header) << c.options[0].header;
   }
 }
 

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Checks every integer line of resources/constants.txt against the real
-# Windows-target compiler: each line becomes a static assertion
-#   _Static_assert((long long)(NAME) == VALUE, ...)
-# compiled (-fsyntax-only) where the macros are those in force at the end of
-# the header group the generator read (replayed from the group's final
-# definitions), with the types of a header of that group that parses as C. Reports how many lines were checked,
-# how many agree and how many could not be reached, and fails when a checked
-# line disagrees or fewer than 60,000 lines were checked.
+# Windows-target compiler, each name in its own context: a translation unit
+# of the context's prelude (windows.h, winsock2.h and ws2tcpip.h for the SDK
+# headers; ntddk.h for the kernel-mode ones, or the fallback the generator
+# needed), then the one header that defines the name, then
+#   _Static_assert(<NAME is not floating> && (sizeof(NAME) > 4
+#                  ? (long long)(NAME) == VALUE
+#                  : (unsigned int)(NAME) == (unsigned int)VALUE && VALUE fits a signed 32-bit int), ...)
+# compiled with -fsyntax-only. No macro of the generator is replayed: only
+# which header (and prelude) defines each name comes from the generator's
+# run. Reports how many lines were checked, agree and could not be reached,
+# and fails when any checked line disagrees or fewer than 97% of the integer
+# lines were checked.
 #
 #   tools/oracle.sh            (uses build/, or $QORVANE_BUILD_DIR)
 set -euo pipefail
@@ -14,6 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QORVANE_BUILD_DIR:-$root/build}
 [[ $build = /* ]] || build=$root/$build
 cc=i686-w64-mingw32-gcc
+include=/usr/share/mingw-w64/include
 table=$root/resources/constants.txt
 work=$build/oracle
 
@@ -23,87 +29,140 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 cmake --build "$build" -j2 --target qorvane_tablegen >/dev/null
 
-# Where each line holds comes from a fresh run of the generator, which must
-# give the committed table byte for byte.
+# Which header defines each line comes from a fresh run of the generator,
+# which must give the committed table byte for byte.
 rm -rf "$work"
-mkdir -p "$work"
-"$build/tools/qorvane_tablegen" --work "$work/gen" --out "$work/constants.txt" >/dev/null
-if ! cmp -s "$work/constants.txt" "$table"; then
-  echo "oracle: resources/constants.txt is not what the headers give; run tools/regenerate.sh" >&2
-  exit 1
+mkdir -p "$work/checks"
+if [[ -n ${QORVANE_ORACLE_GEN:-} ]]; then
+  gen=$QORVANE_ORACLE_GEN  # a generator run already made (tools/regenerate.sh)
+else
+  gen=$work/gen
+  nice "$build/tools/qorvane_tablegen" --work "$gen" --out "$work/constants.txt" >/dev/null
+  if ! cmp -s "$work/constants.txt" "$table"; then
+    echo "oracle: resources/constants.txt is not what the headers give; run tools/regenerate.sh" >&2
+    exit 1
+  fi
 fi
 
-# One assertion file per group: the group's types and final macros, a failing canary
-# (proof that assertion failures are seen), then one assertion per line.
-tr -d '\r' <"$table" | awk -F'\t' -v work="$work" -v gen="$work/gen" '
-  FILENAME == ARGV[1] { prelude[$1] = $2; next }
-  FILENAME == ARGV[2] { if (!(($2) in group)) group[$2] = $1; next }
+# The preludes, each precompiled once (the oracle's own, not the generator's).
+prelude() {
+  case $1 in
+    sdk) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n' ;;
+    gl) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n#include <GL/gl.h>\n' ;;
+    win | ddkwin) printf '#include <windows.h>\n' ;;
+    ddk) printf '#include <ntddk.h>\n' ;;
+    bare | ddkbare) ;;
+    *) echo "oracle: unknown context $1" >&2; exit 1 ;;
+  esac
+}
+flags_of() {
+  local f="-isystem $include -idirafter $gen/stubs -I $work/ctx"
+  [[ $1 == ddk* ]] && f="$f -I $include/ddk"
+  echo "$f"
+}
+mkdir -p "$work/ctx"
+: >"$work/ctx/prelude.txt"
+for c in sdk win bare ddk ddkwin ddkbare gl; do
+  prelude "$c" >"$work/ctx/oracle_$c.h"
+  # shellcheck disable=SC2046
+  nice $cc -w -x c-header $(flags_of "$c") "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true
+  # The headers the prelude itself includes: including one again changes
+  # nothing, so all their lines share one check file (saves a unit each).
+  # shellcheck disable=SC2046
+  nice $cc -H -E -w -x c $(flags_of "$c") "$work/ctx/oracle_$c.h" -o /dev/null 2>&1 |
+    sed -n "s|^\.* $include/||p" | sort -u | sed "s|^|$c\t|" >>"$work/ctx/prelude.txt" || true
+done
+
+# One check file per header and context: the prelude, the header, a failing
+# canary (proof that assertion failures are seen), one assertion per line,
+# and a closing canary.
+tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
+  FILENAME == ARGV[1] { inprelude[$1 "\t" $2] = 1; next }
+  FILENAME == ARGV[2] { header[$1] = $2; context[$1] = $3; next }
   {
     total++
     eq = index($0, "=")
     name = substr($0, 1, eq - 1); value = substr($0, eq + 1)
     if (value !~ /^-?[0-9]+$/) next
     integers++
-    if (!($0 in group)) { unplaced++; next }
-    g = group[$0]
-    file = work "/check_" g ".c"
-    if (!(g in started)) {
-      started[g] = 1
-      print "#include <" prelude[g] ">" > file
-      print "#include \"" gen "/" g ".final.h\"" > file
-      print "_Static_assert(0, \"canary\");" > file
-      lines[g] = 3
-      order[++ngroups] = g
+    if (!(name in header)) { unplaced++; next }
+    key = context[name] "\t" ((context[name] "\t" header[name]) in inprelude ? "(prelude)" : header[name])
+    if (!(key in file)) {
+      number[key] = ++nfiles
+      file[key] = work "/" nfiles ".c"
+      print key > (work "/" nfiles ".ctx")
+      print "#include \"oracle_" context[name] ".h\"" > file[key]
+      print "#include <" header[name] ">" > file[key]
+      print "_Static_assert(0, \"canary\");" > file[key]
+      lines[key] = 3
     }
     lit = value "LL"
     if (value == "-9223372036854775808") lit = "(-9223372036854775807LL - 1)"
-    lines[g]++
-    print "_Static_assert((long long)(" name ") == " lit ", \"" FNR "\");" > file
-    print g "\t" lines[g] "\t" FNR > (work "/map.txt")
+    lines[key]++
+    printf "_Static_assert(__builtin_classify_type(%s) != 8 && (sizeof(%s) > 4 ? (long long)(%s) == %s : (unsigned int)(%s) == (unsigned int)(%s) && %s >= -2147483647LL - 1 && %s <= 2147483647LL), \"%d\");\n", name, name, name, lit, name, lit, lit, lit, FNR > file[key]
+    print number[key] "\t" lines[key] "\t" FNR > (work "/map.txt")
   }
   END {
-    for (i = 1; i <= ngroups; i++) print "_Static_assert(0, \"canary\");" > (work "/check_" order[i] ".c")
+    for (k in file) { print "_Static_assert(0, \"canary\");" > file[k]; close(file[k]) }
     printf "%d\t%d\t%d\n", total, integers, unplaced > (work "/counts.txt")
   }
-' "$work/gen/groups.txt" "$work/gen/provenance.txt" -
+' "$work/ctx/prelude.txt" "$gen/provenance.txt" -
 
-# Compile each group and sort its assertion lines into agree, disagree and
-# unreachable (any other error on the line, e.g. a name the group lacks).
-: >"$work/results.txt"
-while IFS=$'\t' read -r g prelude flags; do
-  src=$work/check_$g.c
-  [[ -f $src ]] || continue
+# Compiles one check file and sorts its assertion lines into agree,
+# disagree and unreachable (any other error on the line).
+check() {
+  local src=$1 n ctx hdr last
+  n=$(basename "$src" .c)
+  IFS=$'\t' read -r ctx hdr <"${src%.c}.ctx"
   last=$(wc -l <"$src")
-  eval "$cc -fsyntax-only -w $flags \"\$src\"" 2>"$work/check_$g.log" || true
-  awk -v g="$g" -v src="$src" -v last="$last" '
-    FILENAME == ARGV[1] { if ($1 == g) tableline[$2] = $3; next }
-    index($0, src ":") == 1 && / error: / {
+  # Macro expansions are tracked, so an error in a macro's body is followed
+  # by a note on the assertion line that expanded it.
+  # shellcheck disable=SC2046
+  LC_ALL=C nice $cc -fsyntax-only -w -fmax-errors=0 $(flags_of "$ctx") "$src" 2>"${src%.c}.log" || true
+  awk -v n="$n" -v src="$src" -v last="$last" '
+    FILENAME == ARGV[1] { if ($1 == n) tableline[$2] = $3; next }
+    / error: / {
+      if (pending) elsewhere = 1
+      pending = 0
+      if (index($0, src ":") != 1) { pending = 1; next }
       rest = substr($0, length(src) + 2)
-      split(rest, p, ":"); n = p[1] + 0
-      if ($0 ~ /static assertion failed/) failed[n] = 1; else other[n] = 1
+      split(rest, p, ":"); k = p[1] + 0
+      if ($0 ~ /static assertion failed/) failed[k] = 1; else other[k] = 1
+      next
+    }
+    pending && index($0, src ":") == 1 && / note: in expansion of macro/ {
+      rest = substr($0, length(src) + 2)
+      split(rest, p, ":"); other[p[1] + 0] = 1
+      pending = 0
     }
     END {
-      if (!failed[3] || !failed[last]) { print "oracle: the canaries of group " g " were not reported" > "/dev/stderr"; broken = 1 }
-      for (n in tableline) {
+      if (pending) elsewhere = 1
+      broken = !failed[3] || !failed[last] || elsewhere
+      if (broken) print "oracle: " src " did not compile as expected (see its .log)" > "/dev/stderr"
+      for (k in tableline) {
         s = "agree"
-        if (broken || other[n]) s = "unreachable"; else if (failed[n]) s = "disagree"
-        print s "\t" tableline[n]
+        if (broken || other[k]) s = "unreachable"; else if (failed[k]) s = "disagree"
+        print s "\t" tableline[k]
       }
     }
-  ' "$work/map.txt" "$work/check_$g.log" >>"$work/results.txt"
-done <"$work/gen/groups.txt"
+  ' "$(dirname "$src")/map.txt" "${src%.c}.log" >"${src%.c}.result"
+}
+export -f check flags_of
+export cc include gen work
+find "$work/checks" -name '*.c' -print0 | sort -z | xargs -0 -n 1 -P 2 bash -c 'check "$0"'
+cat "$work/checks/"*.result >"$work/results.txt" 2>/dev/null || : >"$work/results.txt"
 
-read -r total integers unplaced <"$work/counts.txt"
+read -r total integers unplaced <"$work/checks/counts.txt"
 agree=$(grep -c '^agree' "$work/results.txt" || true)
 disagree=$(grep -c '^disagree' "$work/results.txt" || true)
 failed=$(grep -c '^unreachable' "$work/results.txt" || true)
 checked=$((agree + disagree))
 echo "oracle: table lines:              $total"
 echo "oracle: integer lines:            $integers"
-echo "oracle: checked:                  $checked"
+echo "oracle: checked:                  $checked ($(awk -v c="$checked" -v i="$integers" 'BEGIN { printf "%.1f%%", i ? 100 * c / i : 0 }'))"
 echo "oracle: agree:                    $agree"
 echo "oracle: disagree:                 $disagree"
-echo "oracle: could not reach:          $((unplaced + failed)) ($unplaced hold at the end of no group, $failed did not compile there)"
+echo "oracle: could not reach:          $((unplaced + failed)) ($unplaced have no header that compiles, $failed did not compile there)"
 if ((disagree > 0)); then
   echo "oracle: lines that disagree (first 20):" >&2
   grep '^disagree' "$work/results.txt" | cut -f2 | sort -n | head -20 | while read -r n; do
@@ -111,8 +170,8 @@ if ((disagree > 0)); then
   done
   exit 1
 fi
-if ((checked < 60000)); then
-  echo "oracle: fewer than 60,000 lines checked" >&2
+if ((checked * 100 < integers * 97)); then
+  echo "oracle: fewer than 97% of the integer lines checked" >&2
   exit 1
 fi
 echo "oracle: every checked line agrees"

@@ -14,5 +14,6 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j2 --target qorvane_tablegen >/dev/null
-"$build/tools/qorvane_tablegen" --work "$build/tablegen" --out "$root/resources/constants.txt"
-"$root/tools/oracle.sh"
+nice "$build/tools/qorvane_tablegen" --work "$build/tablegen" --out "$root/resources/constants.txt"
+# The oracle checks this run's table, in each name's own context.
+QORVANE_ORACLE_GEN=$build/tablegen "$root/tools/oracle.sh"

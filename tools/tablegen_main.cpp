@@ -1,13 +1,20 @@
 // Generates the constant table from the Windows SDK headers of mingw-w64,
 // read as the 32-bit Windows C compiler reads them.
 //
-//   qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] --out FILE
+//   qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE
+//
+// --only measures just the named headers (as written between < >), for a
+// quick look or a timing; the other headers' names go unmeasured.
 //
 // The compiler preprocesses each header group (-E -dD), which decides every
 // conditional for its own target; this program follows the definitions in
-// order, evaluates each value itself and writes the sorted table. It also
-// writes WORK/provenance.txt: for each group, the integer lines that hold at
-// the end of that group, which is where the oracle checks them.
+// order to learn which names each header defines (macros and enumerators).
+// Then the compiler evaluates every name in the context of each header that
+// defines it (windows.h, winsock2.h and ws2tcpip.h, then the header; the
+// kernel-mode headers after ntddk.h), one translation unit per header, and
+// the precedence of Precedence.cpp settles names whose headers disagree.
+// WORK/provenance.txt tells, for each integer line, the header and context
+// it was measured in, which is where the oracle checks it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "tablegen/Candidates.h"
 #include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
+#include "tablegen/Precedence.h"
+#include "tablegen/Probe.h"
 #include "tablegen/Table.h"
 
 namespace fs = std::filesystem;
@@ -34,23 +44,7 @@ struct Group {
   std::string name;
   std::vector<std::string> includes;  // as written between < >
   std::vector<std::string> flags;
-  std::string prelude;  // a header of the group that parses as C, for its types
 };
-
-// The macro as a #define line, so the group's final macros can be replayed.
-std::string defineLine(const std::string& name, const Macro& m) {
-  std::string line = "#define " + name;
-  if (m.functionLike) {
-    line += "(";
-    for (std::size_t i = 0; i < m.params.size(); ++i) {
-      if (i > 0) line += ",";
-      line += (m.variadic && i + 1 == m.params.size() && m.params[i] == "__VA_ARGS__") ? "..." : m.params[i];
-      if (m.variadic && i + 1 == m.params.size() && m.params[i] != "__VA_ARGS__") line += "...";
-    }
-    line += ")";
-  }
-  return line + " " + m.text;
-}
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> out;
@@ -63,68 +57,6 @@ std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefi
   return out;
 }
 
-std::string quoteShell(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out + "'";
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Collector {
- public:
-  Collector(fs::path root, const NameUses& uses) : root_(std::move(root)), uses_(uses) {}
-
-  // Whether a file named by a line marker lies under the header folder.
-  bool ours(const std::string& file) {
-    auto it = ours_.find(file);
-    if (it != ours_.end()) return it->second;
-    bool inside = false;
-    if (!file.empty() && file[0] != '<') {
-      std::error_code ec;
-      const fs::path p = fs::weakly_canonical(file, ec);
-      if (!ec) {
-        auto rel = p.lexically_relative(root_);
-        inside = !rel.empty() && *rel.begin() != "..";
-      }
-    }
-    ours_[file] = inside;
-    return inside;
-  }
-
-  void add(const std::string& name, const Macro& m, const MacroTable& macros, const Evaluator& ev,
-           const std::string* finalGroup) {
-    if (!ours(m.file)) return;
-    auto line = tableLine(name, m, macros, ev);
-    if (!line) return;
-    if (line->value == "1" && uses_.isGuard(name)) return;
-    const std::string text = line->text();
-    forms_.emplace(text, line->form);
-    if (finalGroup != nullptr && line->form == ValueForm::Decimal) {
-      provenance_.emplace(text, *finalGroup);
-    }
-  }
-
-  const std::map<std::string, ValueForm>& forms() const { return forms_; }
-  const std::multimap<std::string, std::string>& provenance() const { return provenance_; }
-
- private:
-  fs::path root_;
-  const NameUses& uses_;
-  std::map<std::string, bool> ours_;
-  std::map<std::string, ValueForm> forms_;
-  std::multimap<std::string, std::string> provenance_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +64,8 @@ int main(int argc, char** argv) {
   std::string cc = "i686-w64-mingw32-gcc";
   fs::path work = "tablegen-work";
   fs::path out;
+  int threads = 2;
+  std::set<std::string> only;  // empty: every header
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--include") {
@@ -140,6 +74,10 @@ int main(int argc, char** argv) {
       cc = argv[i + 1];
     } else if (opt == "--work") {
       work = argv[i + 1];
+    } else if (opt == "--only") {
+      only.insert(argv[i + 1]);
+    } else if (opt == "--jobs") {
+      threads = std::max(1, std::atoi(argv[i + 1]));
     } else if (opt == "--out") {
       out = argv[i + 1];
     } else {
@@ -148,7 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   if (out.empty() || argc % 2 == 0) {
-    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] --out FILE\n";
+    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE\n";
     return 2;
   }
   include = fs::weakly_canonical(include);
@@ -158,13 +96,13 @@ int main(int argc, char** argv) {
   // kernel-mode headers of ddk/ clash with the user-mode ones.
   std::vector<Group> groups;
   {
-    Group sdk{"sdk", {"windows.h"}, {}, "windows.h"};
+    Group sdk{"sdk", {"windows.h"}, {}};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
-    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, "ntddk.h"};
+    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
-    Group gl{"gl", {"windows.h"}, {}, "windows.h"};
+    Group gl{"gl", {"windows.h"}, {}};
     for (auto& h : headersIn(include / "GL", "GL/")) gl.includes.push_back(h);
     for (auto& h : headersIn(include / "KHR", "KHR/")) gl.includes.push_back(h);
     groups.push_back(gl);
@@ -215,17 +153,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  Collector collector(include, uses);
-  std::ofstream flagsOut(work / "groups.txt", std::ios::trunc);
+  Candidates candidates(include, uses);
+  const std::string baseFlags =
+      "-isystem " + quoteShell(include.string()) + " -idirafter " + quoteShell(stubs.string());
   for (const Group& g : groups) {
     const fs::path source = work / (g.name + ".c");
     {
       std::ofstream s(source, std::ios::trunc);
       for (const auto& h : g.includes) s << "#include <" << h << ">\n";
     }
-    std::string flags = "-isystem " + quoteShell(include.string()) + " -idirafter " + quoteShell(stubs.string());
+    std::string flags = baseFlags;
     for (const auto& f : g.flags) flags += " " + quoteShell(f);
-    flagsOut << g.name << "\t" << g.prelude << "\t" << flags << "\n";
     const fs::path pre = work / (g.name + ".i");
     const fs::path log = work / (g.name + ".log");
     const std::string cmd = quoteShell(cc) + " -E -dD " + flags + " " + quoteShell(source.string()) + " > " +
@@ -242,19 +180,12 @@ int main(int argc, char** argv) {
     }
     HeaderReader reader;
     reader.onRetire([&](const std::string& name, const Macro& old) {
-      collector.add(name, old, reader.macros(), reader.evaluator(), nullptr);
+      candidates.addMacro(name, old, reader.macros(), reader.evaluator());
     });
     reader.read(text);
     const Evaluator ev = reader.evaluator();
-    std::vector<std::string> names;
-    for (const auto& [name, m] : reader.macros().all()) names.push_back(name);
-    std::sort(names.begin(), names.end());
-    std::ofstream finalMacros(work / (g.name + ".final.h"), std::ios::trunc);
-    for (const auto& name : names) {
-      const Macro& m = *reader.macros().find(name);
-      collector.add(name, m, reader.macros(), ev, &g.name);
-      if (collector.ours(m.file)) finalMacros << "#undef " << name << "\n" << defineLine(name, m) << "\n";
-    }
+    for (const auto& [name, m] : reader.macros().all()) candidates.addMacro(name, m, reader.macros(), ev);
+    for (const auto& [name, file] : reader.symbols().enumeratorSites) candidates.addEnumerator(name, file);
     if (g.name == "sdk") {
       const Macro* winnt = reader.macros().find("_WIN32_WINNT");
       if (winnt == nullptr || ev.valueOf(winnt->body) != 0x0A00) {
@@ -264,8 +195,98 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Every name in the context of each header that defines it. A header that
+  // does not compile in its first context is tried in the next ones.
+  const std::string ddkDir = "-I " + quoteShell((include / "ddk").string());
+  // OpenGL's extension headers expect GL/gl.h before them.
+  const std::vector<Context> contexts = {
+      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, ""},
+      {"win", {"windows.h"}, ""},
+      {"bare", {}, ""},
+      {"ddk", {"ntddk.h"}, ddkDir},
+      {"ddkwin", {"windows.h"}, ddkDir},
+      {"ddkbare", {}, ddkDir},
+      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, ""}};
+  Prober prober(cc, baseFlags, work / "probes");
+  for (const auto& c : contexts) prober.prepare(c);
+  std::map<std::string, ProbeJob> byHeader;
+  for (const auto& [name, c] : candidates.all()) {
+    for (const auto& h : c.headers) {
+      byHeader[h].names.push_back(name);
+      if (c.enumHeaders.count(h) == 0) byHeader[h].macros.insert(name);
+    }
+  }
+  std::vector<ProbeJob> jobs;
+  for (auto& [header, j] : byHeader) {
+    if (!only.empty() && only.count(header) == 0) continue;
+    ProbeJob job{header, {}, std::move(j.names), std::move(j.macros)};
+    std::vector<std::size_t> order = {0, 1, 2};
+    if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5};
+    if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) order = {6, 0, 2};
+    for (std::size_t k : order) job.contexts.push_back(&contexts[k]);
+    jobs.push_back(std::move(job));
+  }
+  const std::vector<ProbeResult> results = prober.run(jobs, threads);
+  if (!prober.broken().empty()) {
+    std::cerr << "qorvane_tablegen: the compiler ended abnormally on " << prober.broken().size()
+              << " units, even when run again (first: " << prober.broken().front() << "); the table is not written\n";
+    return 1;
+  }
+  std::map<std::string, std::vector<std::pair<std::string, const Probed*>>> measured;
+  std::map<std::string, std::string> contextOfHeader;
+  {
+    std::ofstream failed(work / "unreached-headers.txt", std::ios::trunc);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      if (results[i].context.empty()) failed << jobs[i].header << "\n";
+      contextOfHeader[jobs[i].header] = results[i].context;
+      for (const auto& [name, p] : results[i].values) measured[name].emplace_back(jobs[i].header, &p);
+    }
+  }
+
+  // One line per name: the compiler's number where it has one, otherwise the
+  // reader's text (strings, GUID initialisers, floating-point values).
+  std::map<std::string, ValueForm> forms;
+  std::ofstream provenance(work / "provenance.txt", std::ios::trunc);
+  std::ofstream choices(work / "choices.txt", std::ios::trunc);
+  for (const auto& [name, c] : candidates.all()) {
+    std::vector<Option> options;
+    std::vector<std::string> contextOf;
+    if (auto it = measured.find(name); it != measured.end()) {
+      for (const auto& [header, p] : it->second) {
+        options.push_back({header, std::to_string(p->written())});
+        contextOf.push_back(contextOfHeader[header]);
+      }
+    }
+    const bool numeric = !options.empty();
+    if (!numeric) {
+      for (const auto& [header, line] : c.lines) {
+        if (line.form != ValueForm::Decimal) options.push_back({header, line.value});
+      }
+    }
+    if (options.empty()) continue;
+    const std::size_t pick = choose(options);
+    const Option& o = options[pick];
+    if (o.value == "1" && candidates.isGuard(name)) continue;
+    const std::string text = name + "=" + o.value;
+    if (!isTableValue(o.value)) continue;
+    forms.emplace(text, numeric ? ValueForm::Decimal : formOf(o.value));
+    if (numeric) {
+      provenance << name << "\t" << o.header << "\t" << contextOf[pick] << "\t" << (c.enumHeaders.count(o.header) != 0 ? "enum" : "macro")
+                 << "\n";
+    }
+    std::set<std::string> values;
+    for (const auto& x : options) values.insert(x.value);
+    if (values.size() > 1) {
+      choices << name << "\t" << o.header << "=" << o.value;
+      for (const auto& x : options) {
+        if (&x != &o) choices << "\t" << x.header << "=" << x.value;
+      }
+      choices << "\n";
+    }
+  }
+
   std::vector<std::string> lines;
-  for (const auto& [text, form] : collector.forms()) lines.push_back(text);
+  for (const auto& [text, form] : forms) lines.push_back(text);
   std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return tableLess(a, b); });
 
   std::string table;
@@ -275,7 +296,7 @@ int main(int argc, char** argv) {
     table += l;
     table += "\r\n";
     names.insert(l.substr(0, l.find('=')));
-    switch (collector.forms().at(l)) {
+    switch (forms.at(l)) {
       case ValueForm::Decimal: ++decimal; break;
       case ValueForm::QuotedString: ++quoted; break;
       case ValueForm::Other: ++other; break;
@@ -288,10 +309,6 @@ int main(int argc, char** argv) {
       std::cerr << "qorvane_tablegen: cannot write " << out << "\n";
       return 1;
     }
-  }
-  {
-    std::ofstream p(work / "provenance.txt", std::ios::trunc);
-    for (const auto& [text, group] : collector.provenance()) p << group << "\t" << text << "\n";
   }
   auto pct = [&](std::size_t n) {
     std::ostringstream s;

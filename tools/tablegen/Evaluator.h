@@ -34,6 +34,9 @@ struct Symbols {
   std::unordered_map<std::string, CType> typedefs;
   std::unordered_map<std::string, CType> enumTags;
   std::unordered_map<std::string, Value> enumerators;
+  // Every enumerator of the active code with the file that declares it, in
+  // order, whether or not its value could be worked out here.
+  std::vector<std::pair<std::string, std::string>> enumeratorSites;
 };
 
 // Converts v to type t the way the compiler does (GCC extends a pointer

@@ -336,6 +336,7 @@ std::optional<CType> HeaderReader::enumeration(const std::vector<Token>& tokens,
       break;
     }
     const std::string name = tokens[j++].text;
+    symbols_.enumeratorSites.emplace_back(name, file_);
     std::optional<Value> v;
     if (j < tokens.size() && isPunct(tokens[j], "=")) {
       ++j;

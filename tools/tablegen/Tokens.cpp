@@ -137,12 +137,22 @@ std::string stripComments(std::string_view s) {
 std::string foldBlanks(std::string_view text) {
   std::string out;
   bool pending = false;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
       pending = !out.empty();
+      continue;
+    }
+    if (pending) out.push_back(' ');
+    pending = false;
+    if (c == '"' || c == '\'') {
+      // A string or character literal stays byte for byte.
+      std::size_t k = i + 1;
+      while (k < text.size() && text[k] != c && text[k] != '\n') k += (text[k] == '\\' && k + 1 < text.size()) ? 2 : 1;
+      const std::size_t end = std::min(k + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end - 1;
     } else {
-      if (pending) out.push_back(' ');
-      pending = false;
       out.push_back(c);
     }
   }
