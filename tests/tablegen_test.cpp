@@ -1,6 +1,7 @@
 // The table generator's reader and evaluator on small header fixtures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
 #include "tablegen/Precedence.h"
+#include "tablegen/Prerequisites.h"
 #include "tablegen/Probe.h"
 #include "tablegen/Table.h"
 
@@ -380,6 +382,35 @@ TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.options[choose(c.options)].header, c.header) << c.options[0].header;
   }
+}
+
+// The oracle checks a header that needs a prerequisite in the same prelude
+// the generator measured it in: tools/oracle.sh's prelude for "sdk+KEY" is
+// the generator's, key by key, and every such header has one key.
+TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
+  const std::string script = std::string(QORVANE_SOURCE_DIR) + "/tools/oracle.sh";
+  std::set<std::string> seen;
+  for (const auto& p : prerequisites()) {
+    std::string expected;
+    for (const auto& d : p.defines) expected += "#define " + d + "\n";
+    expected += "#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n";
+    for (const auto& h : p.includes) expected += "#include <" + h + ">\n";
+    // The oracle's functions, without running the oracle.
+    const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p\" " +
+                            quoteShell(script) + "); prelude sdk+" + p.key + "' 2>&1";
+    std::string got;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, f) != nullptr) got += buf;
+      pclose(f);
+    }
+    EXPECT_EQ(got, expected) << p.key;
+    for (const auto& h : p.headers) {
+      EXPECT_TRUE(seen.insert(h).second) << h << " has two prerequisites";
+      EXPECT_EQ(prerequisiteOf(h), &p) << h;
+    }
+  }
+  EXPECT_EQ(prerequisiteOf("windows.h"), nullptr);
 }
 
 }  // namespace

@@ -44,8 +44,44 @@ else
   fi
 fi
 
+# What a header needs before it ("sdk+KEY" contexts), the same table as the
+# generator's tools/tablegen/Prerequisites.cpp, taken from the headers' own
+# #error lines or first errors: defines first, includes after the SDK prelude.
+prerequisite_defines() {
+  case $1 in
+    security | wininet | ntsecapi) echo '#define SECURITY_WIN32' ;;
+    wsman) echo '#define WSMAN_API_VERSION_1_0' ;;
+    mpr50) echo '#define MPR50 1' ;;
+  esac
+}
+prerequisite_includes() {
+  local h
+  case $1 in
+    mmreg) h="mmreg.h" ;;
+    lmcons) h="lmcons.h" ;;
+    security | wsman | mpr50) h="" ;;
+    wininet) h="wininet.h" ;;
+    ntsecapi) h="sspi.h ntsecapi.h" ;;
+    wia) h="wia.h" ;;
+    sapi) h="sapi.h" ;;
+    gdiplus) h="gdiplus.h" ;;
+    d3d | d3d8 | d3d9 | d3d10 | d3d10_1 | d3dx9 | ddraw | dsound | dinput | dplay8 | dmusici | strmif) h="$1.h" ;;
+    ddrawi) h="ddrawint.h ddrawi.h" ;;
+    vmr9) h="strmif.h d3d9.h" ;;
+    hidusage | iprtrmib | commctrl | propsys | uiautomationcore | mfidl | mshtml | mapix | mapidefs | winldap | sql) h="$1.h" ;;
+    *) echo "oracle: unknown prerequisite $1" >&2; exit 1 ;;
+  esac
+  for x in $h; do printf '#include <%s>\n' "$x"; done
+}
+
 # The preludes, each precompiled once (the oracle's own, not the generator's).
 prelude() {
+  if [[ $1 == sdk+* ]]; then
+    prerequisite_defines "${1#sdk+}"
+    prelude sdk
+    prerequisite_includes "${1#sdk+}"
+    return
+  fi
   case $1 in
     sdk) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n' ;;
     gl) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n#include <GL/gl.h>\n' ;;
@@ -62,7 +98,8 @@ flags_of() {
 }
 mkdir -p "$work/ctx"
 : >"$work/ctx/prelude.txt"
-for c in sdk win bare ddk ddkwin ddkbare gl; do
+# The contexts are the plain ones and those the generator's run used.
+for c in sdk win bare ddk ddkwin ddkbare gl $(cut -f3 "$gen/provenance.txt" | grep '^sdk+' | sort -u); do
   prelude "$c" >"$work/ctx/oracle_$c.h"
   # shellcheck disable=SC2046
   nice $cc -w -x c-header $(flags_of "$c") "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true

@@ -11,7 +11,8 @@
 // order to learn which names each header defines (macros and enumerators).
 // Then the compiler evaluates every name in the context of each header that
 // defines it (windows.h, winsock2.h and ws2tcpip.h, then the header; the
-// kernel-mode headers after ntddk.h), one translation unit per header, and
+// kernel-mode headers after ntddk.h; a header that needs another header or a
+// define first gets it, Prerequisites.cpp), one translation unit per header, and
 // the precedence of Precedence.cpp settles names whose headers disagree.
 // WORK/provenance.txt tells, for each integer line, the header and context
 // it was measured in, which is where the oracle checks it.
@@ -32,6 +33,7 @@
 #include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
 #include "tablegen/Precedence.h"
+#include "tablegen/Prerequisites.h"
 #include "tablegen/Probe.h"
 #include "tablegen/Table.h"
 
@@ -199,14 +201,24 @@ int main(int argc, char** argv) {
   // does not compile in its first context is tried in the next ones.
   const std::string ddkDir = "-I " + quoteShell((include / "ddk").string());
   // OpenGL's extension headers expect GL/gl.h before them.
-  const std::vector<Context> contexts = {
-      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, ""},
-      {"win", {"windows.h"}, ""},
-      {"bare", {}, ""},
-      {"ddk", {"ntddk.h"}, ddkDir},
-      {"ddkwin", {"windows.h"}, ddkDir},
-      {"ddkbare", {}, ddkDir},
-      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, ""}};
+  std::vector<Context> contexts = {
+      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "", {}},
+      {"win", {"windows.h"}, "", {}},
+      {"bare", {}, "", {}},
+      {"ddk", {"ntddk.h"}, ddkDir, {}},
+      {"ddkwin", {"windows.h"}, ddkDir, {}},
+      {"ddkbare", {}, ddkDir, {}},
+      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, "", {}}};
+  // A header that needs another header or a define first (Prerequisites.cpp)
+  // is tried first in the SDK context with that prerequisite added.
+  const std::size_t firstPrerequisite = contexts.size();
+  for (const auto& p : prerequisites()) {
+    Context c = contexts[0];
+    c.name += "+" + p.key;
+    c.defines = p.defines;
+    c.includes.insert(c.includes.end(), p.includes.begin(), p.includes.end());
+    contexts.push_back(c);
+  }
   Prober prober(cc, baseFlags, work / "probes");
   for (const auto& c : contexts) prober.prepare(c);
   std::map<std::string, ProbeJob> byHeader;
@@ -223,6 +235,10 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> order = {0, 1, 2};
     if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5};
     if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) order = {6, 0, 2};
+    if (const Prerequisite* p = prerequisiteOf(header); p != nullptr) {
+      const auto k = static_cast<std::size_t>(p - prerequisites().data());
+      order.insert(order.begin(), firstPrerequisite + k);
+    }
     for (std::size_t k : order) job.contexts.push_back(&contexts[k]);
     jobs.push_back(std::move(job));
   }

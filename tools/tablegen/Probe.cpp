@@ -183,6 +183,7 @@ void Prober::prepare(const Context& c) {
   const fs::path h = work_ / "ctx" / (c.name + ".h");
   {
     std::ofstream o(h, std::ios::trunc);
+    for (const auto& d : c.defines) o << "#define " << d << "\n";
     for (const auto& inc : c.includes) o << "#include <" << inc << ">\n";
   }
   // Without the precompiled file the compiler reads the prelude itself, so a

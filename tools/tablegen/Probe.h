@@ -32,6 +32,7 @@ struct Context {
   std::string name;                   // names the precompiled prelude
   std::vector<std::string> includes;  // between < >, in order
   std::string flags;                  // extra compiler options, quoted for the shell
+  std::vector<std::string> defines;   // "NAME" or "NAME VALUE", before the includes
 };
 
 // One header to measure: the contexts to try in turn (the first one in

@@ -1,0 +1,73 @@
+#include "tablegen/Prerequisites.h"
+
+#include <algorithm>
+
+namespace qorvane::tablegen {
+
+// Each entry comes from what the header asks for: its #error text
+// ("MMREG.H version 142 or greater to be included first", "You must define
+// one of SECURITY_WIN32, ...", "Please include in front wia.h", "Either
+// WSMAN_API_VERSION_1_0 or WSMAN_API_VERSION_1_1 need to be defined",
+// "#if MPR50 ... #error Router version not defined") or, where it has none,
+// the header that declares the type its first error names (lm*.h use
+// lmcons.h's NET_API_FUNCTION; the Direct3D caps headers their Direct3D
+// header's D3DDEVTYPE; gdiplus/*.h the types of gdiplus.h; ...). A header
+// whose prerequisite does not help still falls back to the plain contexts.
+// WSMAN_API_VERSION_1_1 is not used: wsman.h then names a type before it
+// declares it and does not compile as C.
+const std::vector<Prerequisite>& prerequisites() {
+  static const std::vector<Prerequisite> table = {
+      {"mmreg", {}, {"mmreg.h"}, {"msacm.h"}},
+      {"lmcons",
+       {},
+       {"lmcons.h"},
+       {"lmalert.h", "lmat.h", "lmdfs.h", "lmerrlog.h", "lmjoin.h", "lmmsg.h", "lmremutl.h", "lmrepl.h", "lmsvc.h"}},
+      {"security", {"SECURITY_WIN32"}, {}, {"sspi.h", "security.h", "secext.h"}},
+      {"wininet", {"SECURITY_WIN32"}, {"wininet.h"}, {"winineti.h"}},
+      {"ntsecapi", {"SECURITY_WIN32"}, {"sspi.h", "ntsecapi.h"}, {"ntsecpkg.h"}},
+      {"wia", {}, {"wia.h"}, {"wiadef.h"}},
+      {"sapi", {}, {"sapi.h"}, {"sapi54.h"}},
+      {"wsman", {"WSMAN_API_VERSION_1_0"}, {}, {"wsman.h"}},
+      {"mpr50", {"MPR50 1"}, {}, {"routprot.h"}},
+      {"gdiplus",
+       {},
+       {"gdiplus.h"},
+       {"gdiplus/gdiplustypes.h", "gdiplus/gdipluscolor.h", "gdiplus/gdipluscolormatrix.h",
+        "gdiplus/gdipluseffects.h", "gdiplus/gdiplusmetaheader.h"}},
+      {"d3d", {}, {"d3d.h"}, {"d3dcaps.h"}},
+      {"d3d8", {}, {"d3d8.h"}, {"d3d8caps.h"}},
+      {"d3d9", {}, {"d3d9.h"}, {"d3d9caps.h", "dxva2api.h", "evr9.h", "opmapi.h", "dxvahd.h"}},
+      {"d3d10", {}, {"d3d10.h"}, {"d3d10shader.h"}},
+      {"d3d10_1", {}, {"d3d10_1.h"}, {"d3d10_1shader.h"}},
+      {"d3dx9", {}, {"d3dx9.h"}, {"d3dx9anim.h", "d3dx9xof.h"}},
+      {"ddrawi", {}, {"ddrawint.h", "ddrawi.h"}, {"d3dhal.h", "ddrawgdi.h"}},
+      {"ddraw", {}, {"ddraw.h"}, {"dmemmgr.h"}},
+      {"dsound", {}, {"dsound.h"}, {"dsdriver.h"}},
+      {"dinput", {}, {"dinput.h"}, {"dinputd.h"}},
+      {"dplay8", {}, {"dplay8.h"}, {"dplobby8.h"}},
+      {"dmusici", {}, {"dmusici.h"}, {"dmusicf.h", "dmplugin.h"}},
+      {"strmif", {}, {"strmif.h"}, {"amvideo.h", "dvdmedia.h"}},
+      {"vmr9", {}, {"strmif.h", "d3d9.h"}, {"vmr9.h"}},
+      {"hidusage", {}, {"hidusage.h"}, {"hidpi.h"}},
+      {"iprtrmib", {}, {"iprtrmib.h"}, {"mgm.h"}},
+      {"commctrl", {}, {"commctrl.h"}, {"commoncontrols.h"}},
+      {"propsys", {}, {"propsys.h"}, {"identitystore.h"}},
+      {"uiautomationcore", {}, {"uiautomationcore.h"}, {"uiautomationcoreapi.h"}},
+      {"mfidl", {}, {"mfidl.h"}, {"mfreadwrite.h"}},
+      {"mshtml", {}, {"mshtml.h"}, {"dhtmled.h"}},
+      {"mapix", {}, {"mapix.h"}, {"mapihook.h"}},
+      {"mapidefs", {}, {"mapidefs.h"}, {"tnef.h"}},
+      {"winldap", {}, {"winldap.h"}, {"winber.h"}},
+      {"sql", {}, {"sql.h"}, {"odbcss.h"}},
+  };
+  return table;
+}
+
+const Prerequisite* prerequisiteOf(const std::string& header) {
+  for (const auto& p : prerequisites()) {
+    if (std::find(p.headers.begin(), p.headers.end(), header) != p.headers.end()) return &p;
+  }
+  return nullptr;
+}
+
+}  // namespace qorvane::tablegen
