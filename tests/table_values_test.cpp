@@ -68,6 +68,14 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       {"DWMWA_EXTENDED_FRAME_BOUNDS", "9"},
       {"COINIT_APARTMENTTHREADED", "2"},
       {"READYSTATE_COMPLETE", "4"},
+      // Headers that need another header or a define first, measured with it.
+      {"ACMDM_BASE", "24576"},                  // msacm.h after mmreg.h
+      {"ISC_REQ_CONFIDENTIALITY", "16"},        // sspi.h with SECURITY_WIN32
+      {"NameSamCompatible", "2"},               // secext.h's enumeration, SECURITY_WIN32
+      {"JOB_RUN_PERIODICALLY", "1"},            // lmat.h after lmcons.h
+      {"D3DCAPS2_FULLSCREENGAMMA", "131072"},   // d3d9caps.h after d3d9.h
+      {"WIA_DPS_DOCUMENT_HANDLING_SELECT", "3088"},  // wiadef.h after wia.h
+      {"JOY_HW_LASTENTRY", "13"},               // DirectInput's dinputd.h over mmddk.h's 12
       // Strings byte for byte, blanks inside the literal kept.
       {"ACCESS_LETTERS", "\"RWCXDAP         \""},
       // Named versions stay; the build's settings and the runtime's streams do not.
