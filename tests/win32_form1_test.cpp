@@ -120,9 +120,16 @@ class Win32Form1 : public ::testing::Test {
 };
 
 TEST_F(Win32Form1, LoadsTheWholeTableShowsTheCountAndHooksTheWindow) {
-  EXPECT_EQ(form_->LV1.ItemCount(), 100399);
-  EXPECT_EQ(ListView_GetItemCount(form_->LV1.impl().hwnd), 100399);
-  EXPECT_EQ(form_->SB1.PanelText(0), u"计数：100399");
+  // One name to a line of the built-in table, counted from its bytes.
+  const auto table = resources_.LoadResData(resources::kTableResourceId, resources::kTableResourceType)
+                         .first(static_cast<std::size_t>(resources::kTableTextLength));
+  int lines = 0;
+  for (std::size_t i = 1; i < table.size(); ++i) lines += table[i - 1] == '\r' && table[i] == '\n';
+  ASSERT_GT(lines, 100000);
+  EXPECT_EQ(form_->LV1.ItemCount(), lines);
+  EXPECT_EQ(ListView_GetItemCount(form_->LV1.impl().hwnd), lines);
+  const std::string count = std::to_string(lines);
+  EXPECT_EQ(form_->SB1.PanelText(0), u"计数：" + std::u16string(count.begin(), count.end()));
   EXPECT_TRUE(form_->Me.Visible());
   EXPECT_TRUE(boxes_.shown.empty());
   // The hook keeps the window from being made smaller than its minimum.
