@@ -106,6 +106,11 @@ double LeadingValue(std::u16string_view value) {
   return negative ? -x : x;
 }
 
+std::u16string DecimalText(long long n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string HexText(double x) {
   double rounded = std::floor(x);
   const double fraction = x - rounded;  // exact: floor(x) and x share their high bits

@@ -25,6 +25,10 @@ double LeadingValue(std::u16string_view value);
 // Integers beyond 32 bits keep their low 32 bits; infinities and NaN give "0".
 std::u16string HexText(double x);
 
+// n in decimal digits, with "-" before a negative n: the counts and
+// version numbers the window and the value search write.
+std::u16string DecimalText(long long n);
+
 // "NAME=VALUE" as "NAME = VALUE", the value rewritten as "&H..." (with "&"
 // beyond -32768..32767) when it is numeric, non-zero and strictly between
 // -2147483648 and 2147483647.

@@ -76,14 +76,9 @@ struct Key {
 
 Key KeyOf(WholeNumber n) {
   if (!n.negative && n.magnitude <= kLow32) return {n.magnitude, false};
-  if (n.negative && n.magnitude <= 0x80000000ULL) return {(0x100000000ULL - n.magnitude) & kLow32, false};
+  if (n.negative && n.magnitude <= 0x80000000ULL)
+    return {(0x100000000ULL - n.magnitude) & kLow32, false};
   return {n.magnitude, n.negative};
-}
-
-std::u16string Decimal(std::size_t n) {
-  std::u16string text;
-  for (const char c : std::to_string(n)) text += static_cast<char16_t>(c);
-  return text;
 }
 
 }  // namespace
@@ -173,8 +168,9 @@ std::u16string ListValueLines(const ValueMatches& matches) {
     text += RenderLine(line.line);
   }
   if (matches.count > matches.first.size()) {
-    text += u"\r\n共 " + Decimal(matches.count) + u" 个常量，只显示前 " +
-            Decimal(matches.first.size()) + u" 个";
+    text += u"\r\n共 " + DecimalText(static_cast<long long>(matches.count)) +
+            u" 个常量，只显示前 " + DecimalText(static_cast<long long>(matches.first.size())) +
+            u" 个";
   }
   return text;
 }

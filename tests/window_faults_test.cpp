@@ -130,11 +130,6 @@ std::vector<std::u16string> ListedNames(const Form1& form) {
   return names;
 }
 
-std::u16string Decimal(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 class Faults : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
@@ -193,7 +188,8 @@ TEST_P(Faults, StartUpAndCopyKeepWorkingAndReportAsTheyShould) {
 
   switch (row.count) {
     case Count::OfAllLines:
-      EXPECT_EQ(form.SB1.PanelText(0), u"计数：" + Decimal(table.names.size()));
+      EXPECT_EQ(form.SB1.PanelText(0),
+                u"计数：" + definition::DecimalText(static_cast<long long>(table.names.size())));
       break;
     case Count::Zero:
       EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");

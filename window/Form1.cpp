@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "database/Module2.h"
-#include "runtime/RuntimeError.h"
 #include "database/WorkFile.h"
 #include "resources/TableText.h"
+#include "runtime/RuntimeError.h"
 #include "window/Steps.h"
 #include "window/hook/Module1.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::u16string_view kDesignFont = u"MS Sans Serif";
 constexpr double kDesignFontPoints = 8.25;
-
-std::u16string Decimal(long long value) {
-  std::u16string text;
-  for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
-  return text;
-}
 
 }  // namespace
 
@@ -136,7 +130,8 @@ bool Form1::Form_Load() {
   if (another) return false;
 
   ResumeNext([&] {
-    Me.SetCaption(u"Qorvane v" + Decimal(env_.app.Major()) + u"." + Decimal(env_.app.Minor()));
+    Me.SetCaption(u"Qorvane v" + definition::DecimalText(env_.app.Major()) + u"." +
+                  definition::DecimalText(env_.app.Minor()));
   });
   ResumeNext([&] { LV1.SetView(platform::lvwReport); });
   ResumeNext([&] { Option1.SetValue(true); });
@@ -200,7 +195,7 @@ void Form1::AddAPI() {
       throw;
     }
     LV1.Refresh();
-    SB1.SetPanelText(0, u"计数：" + Decimal(LV1.ItemCount()));
+    SB1.SetPanelText(0, u"计数：" + definition::DecimalText(LV1.ItemCount()));
   });
 }
 
