@@ -10,6 +10,7 @@ qorvane_bench_win32 in one process. Needs a display and a running Wine
 server with the build's prefix (scripts/bench-windows.sh sets them up).
 """
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -26,21 +27,29 @@ probes = {
 
 
 def run(exe):
+    """The process's wall-clock time and its CPU time (the Wine process
+    tree's, from the children's rusage; load disturbs it less), in ms."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run([wine, exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = (time.perf_counter() - start) * 1000
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         sys.exit(f"startup.py: {exe} failed ({done.returncode})")
-    return elapsed
+    return elapsed, ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)) * 1000
 
 
 for exe in probes.values():  # warm the prefix and the page cache
     run(exe)
 times = {name: [] for name in probes}
+cpu = {name: [] for name in probes}
 for _ in range(runs):
     for name, exe in probes.items():
-        times[name].append(run(exe))
+        elapsed, used = run(exe)
+        times[name].append(elapsed)
+        cpu[name].append(used)
 median = {name: statistics.median(values) for name, values in times.items()}
+median_cpu = {name: statistics.median(values) for name, values in cpu.items()}
 
 bench = subprocess.run([wine, os.path.join(build, "bench/win32/qorvane_bench_win32.exe")],
                        capture_output=True, text=True, check=True).stdout
@@ -58,6 +67,9 @@ print(f"| Start-up under Wine, whole process (exec to window painted) | {median[
 print(f"| Empty Win32 window under Wine (baseline) | {median['empty']:.0f} ms | | |")
 print(f"| Win32 window with one line of Chinese text under Wine | {median['text']:.0f} ms | | |")
 print(f"| Start-up / window with one line of text | {ratio:.2f}x | <= 1.5x | {ratio / 1.5:.0%} |")
+cpu_ratio = median_cpu["startup"] / median_cpu["text"]
+print(f"| CPU time: start-up {median_cpu['startup']:.0f} ms, window with one line of text "
+      f"{median_cpu['text']:.0f} ms | {cpu_ratio:.2f}x | | |")
 print(f"| Search, prefix of the last name | {keystroke:.2f} ms | <= 2 ms | {keystroke / 2:.0%} |")
 print(f"| Search and repaint, prefix of the last name | {repaint:.2f} ms | | |")
 print(f"| Copy, 32,767 entries, clipboard included | {copy:.1f} ms | <= 150 ms | {copy / 150:.0%} |")

@@ -1,0 +1,191 @@
+// The start-up of startup_probe.cpp with a mark at each of its steps, for
+// finding where it goes under Wine. The steps of Form_Load are told apart by
+// the services they call first: the working file's path (the shell), the
+// table's resource (WriteResToFile), the file opened whole (ReadData), the
+// file opened for lines (AddAPI), the file deleted; Show and the hook follow
+// until Form_Load returns. Prints one line a step: its name, its wall-clock
+// time from QueryPerformanceCounter and the process's CPU time in it from
+// GetProcessTimes, both in ms; the first line is the time from the process's
+// creation to main. bench/win32/phases.py runs it and takes the medians.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "window/Form1.h"
+#include "window/SystemEnvironment.h"
+#include "platform/win32/Win32Forms.h"
+
+namespace {
+
+double Milliseconds(const FILETIME& time) {
+  ULARGE_INTEGER value;
+  value.LowPart = time.dwLowDateTime;
+  value.HighPart = time.dwHighDateTime;
+  return static_cast<double>(value.QuadPart) / 1e4;
+}
+
+double CpuMs() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  return Milliseconds(kernel) + Milliseconds(user);
+}
+
+double NowMs() {
+  static const double perMs = [] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart) / 1e3;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / perMs;
+}
+
+class Marks {
+ public:
+  Marks() : wall_(NowMs()), cpu_(CpuMs()) {}
+  // Ends the step that ran since the last mark.
+  void Mark(const char* step) {
+    const double wall = NowMs(), cpu = CpuMs();
+    lines_.push_back(std::string(step) + " " + std::to_string(wall - wall_) + " " + std::to_string(cpu - cpu_));
+    wall_ = wall;
+    cpu_ = cpu;
+  }
+  void Print(double toMain, double cpuToMain) const {
+    std::printf("to_main %f %f\n", toMain, cpuToMain);
+    for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  double wall_, cpu_;
+  std::vector<std::string> lines_;
+};
+
+Marks* marks = nullptr;
+
+class MarkedShell final : public qorvane::runtime::Shell {
+ public:
+  explicit MarkedShell(qorvane::runtime::Shell& shell) : shell_(shell) {}
+  bool SHGetSpecialFolderPathA(void* owner, std::span<char> path, int csidl, bool create) override {
+    const bool found = shell_.SHGetSpecialFolderPathA(owner, path, csidl, create);
+    marks->Mark("templates_folder");
+    return found;
+  }
+
+ private:
+  qorvane::runtime::Shell& shell_;
+};
+
+class MarkedResources final : public qorvane::runtime::Resources {
+ public:
+  explicit MarkedResources(qorvane::runtime::Resources& resources) : resources_(resources) {}
+  std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override {
+    marks->Mark("instance_caption_columns");
+    const auto bytes = resources_.LoadResData(id, type);
+    marks->Mark("load_resource");
+    return bytes;
+  }
+  void ReleaseResData(std::span<const std::uint8_t> bytes) noexcept override { resources_.ReleaseResData(bytes); }
+
+ private:
+  qorvane::runtime::Resources& resources_;
+};
+
+// Each call passed on, with marks at the edges of Form_Load's file steps:
+// each mark names what ran since the one before.
+class MarkedFiles final : public qorvane::runtime::Files {
+ public:
+  explicit MarkedFiles(qorvane::runtime::Files& files) : files_(files) {}
+  Handle OpenForWrite(std::u16string_view path) override {
+    marks->Mark("gap_write");
+    stage_ = "write";
+    const Handle file = files_.OpenForWrite(path);
+    marks->Mark("open_for_write");
+    return file;
+  }
+  Handle OpenForBinary(std::u16string_view path) override {
+    marks->Mark("gap_read_whole");
+    stage_ = "read_whole";
+    const Handle file = files_.OpenForBinary(path);
+    marks->Mark("open_for_binary");
+    return file;
+  }
+  Handle OpenForInput(std::u16string_view path) override {
+    marks->Mark("text_kept_names_reserved");
+    stage_ = "names";
+    const Handle file = files_.OpenForInput(path);
+    marks->Mark("open_for_input");
+    return file;
+  }
+  void Put(Handle file, std::span<const std::uint8_t> bytes) override {
+    files_.Put(file, bytes);
+    marks->Mark("write_file");
+  }
+  void Get(Handle file, std::span<std::uint8_t> bytes) override {
+    marks->Mark("lof_reserve");
+    files_.Get(file, bytes);
+    marks->Mark("read_whole_get");
+  }
+  std::int64_t Lof(Handle file) override { return files_.Lof(file); }
+  bool Eof(Handle file) override { return files_.Eof(file); }
+  std::string LineInput(Handle file) override { return files_.LineInput(file); }
+  void LineInputInto(Handle file, std::string& line) override { files_.LineInputInto(file, line); }
+  void LineInputEach(Handle file, const std::function<void(std::string_view)>& eachLine) override {
+    files_.LineInputEach(file, eachLine);
+  }
+  void LineInputRuns(Handle file, const std::function<void(std::string_view)>& eachRun) override {
+    files_.LineInputRuns(file, eachRun);
+  }
+  void Close(Handle file) override {
+    marks->Mark((stage_ + (stage_ == "read_whole" ? "_widen" : stage_ == "write" ? "_lof" : "_lines")).c_str());
+    files_.Close(file);
+    marks->Mark(("close_" + stage_).c_str());
+  }
+  bool DeleteFileA(std::u16string_view path) override {
+    marks->Mark(deletes_ == 0 ? "load_resource_to_delete" : "list_refresh_count");
+    const bool deleted = files_.DeleteFileA(path);
+    marks->Mark(deletes_++ == 0 ? "delete_old_file" : "delete_file");
+    return deleted;
+  }
+
+ private:
+  qorvane::runtime::Files& files_;
+  std::string stage_;
+  int deletes_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Marks steps;
+  marks = &steps;
+  FILETIME created, exited, kernel, user, now;
+  GetSystemTimePreciseAsFileTime(&now);
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const double toMain = Milliseconds(now) - Milliseconds(created);
+  const double cpuToMain = Milliseconds(kernel) + Milliseconds(user);
+
+  qorvane::platform::Application app(argc, argv);
+  steps.Mark("application");
+  qorvane::Form1Environment system = qorvane::SystemEnvironment(app);
+  MarkedFiles files(system.files);
+  MarkedShell shell(system.shell);
+  MarkedResources resources(system.resources);
+  qorvane::Form1 form1({.files = files,
+                        .shell = shell,
+                        .resources = resources,
+                        .clipboard = system.clipboard,
+                        .messageBoxes = system.messageBoxes,
+                        .app = system.app,
+                        .tableLength = system.tableLength});
+  steps.Mark("form1_controls");
+  if (!form1.Form_Load()) return 1;
+  steps.Mark("show_and_hook");
+  RedrawWindow(qorvane::platform::win32::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
+               RDW_UPDATENOW | RDW_ALLCHILDREN);
+  steps.Mark("first_paint");
+  steps.Print(toMain, cpuToMain);
+  ExitProcess(0);
+}
