@@ -200,10 +200,13 @@ void Win32Files::Close(Handle handle) {
   // A failed close still gives up the handle.
   const std::unique_ptr<OpenFile> file = std::move(it->second);
   open_.erase(it);
-  const bool flushed = file->mode == Mode::Input || FlushFileBuffers(file->handle);
+  // WriteFile has handed every byte to the system already, as the Qt files'
+  // flush does; no FlushFileBuffers, which under Wine is an fsync of the
+  // whole file: the working file's two closes at start-up took 8 to 10 and
+  // 3 to 7 ms with it (traced runs on a loaded machine).
   const bool closed = CloseHandle(file->handle);
   file->handle = INVALID_HANDLE_VALUE;
-  if (Injected(faults_, Fault::FileClose) || !flushed || !closed) throw errors::Raise(errors::kDeviceIoError);
+  if (Injected(faults_, Fault::FileClose) || !closed) throw errors::Raise(errors::kDeviceIoError);
 }
 
 bool Win32Files::DeleteFileA(std::u16string_view path) {
