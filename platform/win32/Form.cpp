@@ -3,6 +3,8 @@
 // CallWindowProcW.
 #include "platform/Form.h"
 
+#include <utility>
+
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Forms.h"
 #include "runtime/RuntimeError.h"
@@ -20,6 +22,8 @@ class Form::Window {
   Form& form;
   HWND hwnd = nullptr;
   bool shownOnce = false;
+  // The control that SetTabOrder gave the focus while the form was hidden.
+  HWND focusOnShow = nullptr;
   explicit Window(Form& form) : form(form) {}
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -144,6 +148,9 @@ void Form::Show() {
   }
   const bool wasVisible = IsWindowVisible(window_->hwnd);
   ShowWindow(window_->hwnd, SW_SHOW);
+  if (const HWND focus = std::exchange(window_->focusOnShow, nullptr); focus != nullptr && IsWindow(focus)) {
+    SetFocus(focus);
+  }
   UpdateWindow(window_->hwnd);
   if (!wasVisible && Resize) Resize();
 }
@@ -166,7 +173,15 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
     }
     if (first == nullptr) first = control;
   }
-  if (first != nullptr) SetFocus(first->impl().hwnd);
+  if (first == nullptr) return;
+  // A hidden form's control takes the focus when the form shows: focusing it
+  // at once activates the hidden form first, which under Wine took 20 to 28
+  // ms of the start-up and was done again by ShowWindow.
+  if (IsWindowVisible(window_->hwnd)) {
+    SetFocus(first->impl().hwnd);
+  } else {
+    window_->focusOnShow = first->impl().hwnd;
+  }
 }
 
 Container::Area& Form::ClientArea() const { return *area_; }
