@@ -175,8 +175,10 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
   }
   if (first == nullptr) return;
   // A hidden form's control takes the focus when the form shows: focusing it
-  // at once activates the hidden form first, which under Wine took 20 to 28
-  // ms of the start-up and was done again by ShowWindow.
+  // at once activates the hidden form, 10 to 28 ms under Wine, and part of
+  // that is done again when it shows. The start-up probe's steps, one
+  // interleaved run each: 4 ms less on a quiet machine (9 runs), about 40
+  // ms less at load average 8 (15 runs).
   if (IsWindowVisible(window_->hwnd)) {
     SetFocus(first->impl().hwnd);
   } else {
