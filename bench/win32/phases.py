@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where the Win32 start-up goes under Wine, step by step.
 
-Usage: phases.py BUILD_DIR [RUNS]
+Usage: phases.py BUILD_DIR [RUNS [OTHER_PHASES_EXE ...]]
 
 Runs qorvane_probe_phases RUNS times, interleaved with the window with one
 line of text (qorvane_probe_text), and prints for each step the median of
@@ -22,7 +22,9 @@ import time
 build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
 wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
-phases = os.path.join(build, "bench/win32/qorvane_probe_phases.exe")
+# Further phases probes (another build's, say) run interleaved with it, a
+# column each.
+probes = [os.path.join(build, "bench/win32/qorvane_probe_phases.exe")] + sys.argv[3:]
 text = os.path.join(build, "bench/win32/qorvane_probe_text.exe")
 
 
@@ -43,33 +45,44 @@ def run(exe):
     return wall, cpu, printed
 
 
-run(phases)
+for exe in probes:  # warm the prefix and the page cache
+    run(exe)
 run(text)
-steps = {}
+steps = [{} for _ in probes]
 order = []
-whole = {"phases": ([], []), "text": ([], [])}
+whole = [([], []) for _ in probes] + [([], [])]
 for _ in range(runs):
-    wall, cpu, out = run(phases)
-    whole["phases"][0].append(wall)
-    whole["phases"][1].append(cpu)
-    for line in out.splitlines():
-        name, step_wall, step_cpu = line.split()
-        if name not in steps:
-            steps[name] = ([], [])
-            order.append(name)
-        steps[name][0].append(float(step_wall))
-        steps[name][1].append(float(step_cpu))
+    for i, exe in enumerate(probes):
+        wall, cpu, out = run(exe)
+        whole[i][0].append(wall)
+        whole[i][1].append(cpu)
+        for line in out.splitlines():
+            name, step_wall, step_cpu = line.split()
+            if name not in order:
+                order.append(name)
+            steps[i].setdefault(name, ([], []))
+            steps[i][name][0].append(float(step_wall))
+            steps[i][name][1].append(float(step_cpu))
     wall, cpu, _ = run(text)
-    whole["text"][0].append(wall)
-    whole["text"][1].append(cpu)
+    whole[-1][0].append(wall)
+    whole[-1][1].append(cpu)
 
-print("| step | wall, median | CPU, mean |")
-print("|---|---|---|")
+names = [os.path.basename(os.path.dirname(os.path.abspath(exe))) + " " if i else "" for i, exe in enumerate(probes)]
+print("| step |" + "".join(f" wall, median {n}| CPU, mean {n}|" for n in names))
+print("|---|" + "---|---|" * len(probes))
+
+
+def cell(values, pick):
+    return f" {pick(values):.1f} ms |" if values else " |"
+
+
 for name in order:
-    walls, cpus = steps[name]
-    print(f"| {name} | {statistics.median(walls):.1f} ms | {statistics.mean(cpus):.1f} ms |")
-inside = sum(statistics.median(steps[name][0]) for name in order if name != "to_main")
-print(f"| sum of the steps after main (medians) | {inside:.1f} ms | |")
-for name, (walls, cpus) in whole.items():
-    print(f"| whole process, {name} | {statistics.median(walls):.0f} ms | {statistics.median(cpus):.0f} ms (median) |")
+    print(f"| {name} |" + "".join(cell(s.get(name, ([], []))[0], statistics.median) +
+                                   cell(s.get(name, ([], []))[1], statistics.mean) for s in steps))
+print("| sum of the steps after main (medians) |" + "".join(
+    f" {sum(statistics.median(s[n][0]) for n in s if n != 'to_main'):.1f} ms | |" for s in steps))
+print("| whole process |" + "".join(f" {statistics.median(w):.0f} ms | {statistics.median(c):.0f} ms (median) |"
+                                    for w, c in whole[:-1]))
+print(f"| whole process, window with one line of text | {statistics.median(whole[-1][0]):.0f} ms | "
+      f"{statistics.median(whole[-1][1]):.0f} ms (median) |" + " |" * (2 * len(probes) - 2))
 print(f"\n{runs} interleaved runs; load average {os.getloadavg()[0]:.1f} at the end.")
