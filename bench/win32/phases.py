@@ -5,7 +5,7 @@ Usage: phases.py BUILD_DIR [RUNS [OTHER_PHASES_EXE ...]]
 
 Runs qorvane_probe_phases RUNS times, interleaved with the window with one
 line of text (qorvane_probe_text), and prints for each step the median of
-its wall-clock time and the mean of its CPU time (GetProcessTimes counts in
+its wall-clock time and the mean of its CPU time (GetThreadTimes counts in
 scheduler ticks, so single figures are coarse; the mean of many is not),
 then the whole processes' wall-clock and CPU time (the Wine process tree's,
 from the children's rusage). Needs a display and a running Wine server with

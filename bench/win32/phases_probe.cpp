@@ -4,10 +4,12 @@
 // table's resource (WriteResToFile), the file opened whole (ReadData), the
 // file opened for lines (AddAPI), the file deleted; Show and the hook follow
 // until Form_Load returns. Prints one line a step: its name, its wall-clock
-// time from QueryPerformanceCounter and the process's CPU time in it from
-// GetProcessTimes, both in ms; the first line is the time from the process's
-// creation to main. bench/win32/phases.py runs it and takes the medians.
+// time from QueryPerformanceCounter and the thread's CPU time in it from
+// GetThreadTimes, both in ms; the first line is the time from the process's
+// creation to main, with the process's CPU time until then. bench/win32/phases.py runs it and takes the medians.
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,6 @@ double Milliseconds(const FILETIME& time) {
   return static_cast<double>(value.QuadPart) / 1e4;
 }
 
-double CpuMs() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  return Milliseconds(kernel) + Milliseconds(user);
-}
-
 double NowMs() {
   static const double perMs = [] {
     LARGE_INTEGER frequency;
@@ -42,24 +38,54 @@ double NowMs() {
   return static_cast<double>(now.QuadPart) / perMs;
 }
 
+// The marks of each thread: a step is the time since the thread's last mark
+// (for a thread's first, since the main thread's last), its CPU time the
+// thread's own (GetThreadTimes; for a thread's first step, all of it). A step of a thread other than the main one
+// is named "thread2.step", "thread3.step" and so on, so that a read-ahead
+// on a thread of its own shows apart.
 class Marks {
  public:
-  Marks() : wall_(NowMs()), cpu_(CpuMs()) {}
-  // Ends the step that ran since the last mark.
+  Marks() { Start(GetCurrentThreadId(), "", NowMs(), ThreadCpuMs()); }
+  // Ends the step that ran on this thread since its last mark.
   void Mark(const char* step) {
-    const double wall = NowMs(), cpu = CpuMs();
-    lines_.push_back(std::string(step) + " " + std::to_string(wall - wall_) + " " + std::to_string(cpu - cpu_));
-    wall_ = wall;
-    cpu_ = cpu;
+    const double wall = NowMs(), cpu = ThreadCpuMs();
+    const std::lock_guard lock(mutex_);
+    const DWORD thread = GetCurrentThreadId();
+    auto it = threads_.find(thread);
+    if (it == threads_.end()) {
+      it = Start(thread, "thread" + std::to_string(threads_.size() + 1) + ".", threads_.at(main_).wall, 0);
+    }
+    Thread& last = it->second;
+    lines_.push_back(last.prefix + step + " " + std::to_string(wall - last.wall) + " " +
+                     std::to_string(cpu - last.cpu));
+    last.wall = wall;
+    last.cpu = cpu;
   }
-  void Print(double toMain, double cpuToMain) const {
+  void Print(double toMain, double cpuToMain) {
+    const std::lock_guard lock(mutex_);
     std::printf("to_main %f %f\n", toMain, cpuToMain);
     for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
 
  private:
-  double wall_, cpu_;
+  struct Thread {
+    std::string prefix;
+    double wall, cpu;
+  };
+  static double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    return Milliseconds(kernel) + Milliseconds(user);
+  }
+  std::map<DWORD, Thread>::iterator Start(DWORD thread, std::string prefix, double wall, double cpu) {
+    if (threads_.empty()) main_ = thread;
+    return threads_.emplace(thread, Thread{std::move(prefix), wall, cpu}).first;
+  }
+
+  std::mutex mutex_;
+  DWORD main_ = 0;
+  std::map<DWORD, Thread> threads_;
   std::vector<std::string> lines_;
 };
 
