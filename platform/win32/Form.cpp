@@ -3,8 +3,6 @@
 // CallWindowProcW.
 #include "platform/Form.h"
 
-#include <utility>
-
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Forms.h"
 #include "runtime/RuntimeError.h"
@@ -22,8 +20,6 @@ class Form::Window {
   Form& form;
   HWND hwnd = nullptr;
   bool shownOnce = false;
-  // The control that SetTabOrder gave the focus while the form was hidden.
-  HWND focusOnShow = nullptr;
   explicit Window(Form& form) : form(form) {}
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -148,9 +144,6 @@ void Form::Show() {
   }
   const bool wasVisible = IsWindowVisible(window_->hwnd);
   ShowWindow(window_->hwnd, SW_SHOW);
-  if (const HWND focus = std::exchange(window_->focusOnShow, nullptr); focus != nullptr && IsWindow(focus)) {
-    SetFocus(focus);
-  }
   UpdateWindow(window_->hwnd);
   if (!wasVisible && Resize) Resize();
 }
@@ -173,17 +166,7 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
     }
     if (first == nullptr) first = control;
   }
-  if (first == nullptr) return;
-  // A hidden form's control takes the focus when the form shows: focusing it
-  // at once activates the hidden form, 10 to 28 ms under Wine, and part of
-  // that is done again when it shows. The start-up probe's steps, one
-  // interleaved run each: 4 ms less on a quiet machine (9 runs), about 40
-  // ms less at load average 8 (15 runs).
-  if (IsWindowVisible(window_->hwnd)) {
-    SetFocus(first->impl().hwnd);
-  } else {
-    window_->focusOnShow = first->impl().hwnd;
-  }
+  if (first != nullptr) SetFocus(first->impl().hwnd);
 }
 
 Container::Area& Form::ClientArea() const { return *area_; }
