@@ -61,6 +61,13 @@ const std::u16string* NameOf(HWND hwnd) {
   return impl != nullptr ? &impl->name : nullptr;
 }
 
+// The left button pressed at a point of the window and let go: down is
+// WM_LBUTTONDOWN, or WM_LBUTTONDBLCLK for the second press of a double-click.
+void SendClick(HWND window, LPARAM at, UINT down = WM_LBUTTONDOWN) {
+  SendMessageW(window, down, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
 HWND Find(std::string_view name) {
   if (name == "Form1") return TheForm();
   Search search{std::u16string(name.begin(), name.end())};
@@ -128,8 +135,7 @@ class Win32WindowDriver final : public WindowDriver {
   void ClickItem(std::string_view list, int row) override {
     const HWND view = Find(list);
     const LPARAM at = RowCentre(view, row);
-    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
+    SendClick(view, at);
     Settle();
   }
   void RightClickItem(std::string_view list, int row) override {
@@ -158,10 +164,8 @@ class Win32WindowDriver final : public WindowDriver {
   void DoubleClickItem(std::string_view list, int row) override {
     const HWND view = Find(list);
     const LPARAM at = RowCentre(view, row);
-    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
-    SendMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
+    SendClick(view, at);
+    SendClick(view, at, WM_LBUTTONDBLCLK);
     Settle();
   }
   std::u16string Text(std::string_view control) const override {
