@@ -28,22 +28,23 @@ BOOL CALLBACK MatchChild(HWND hwnd, LPARAM into) {
   return TRUE;
 }
 
-BOOL CALLBACK MatchForm(HWND hwnd, LPARAM into) {
+// Whether the top-level window is a form of this process.
+bool IsOwnForm(HWND hwnd) {
   DWORD process = 0;
   GetWindowThreadProcessId(hwnd, &process);
   wchar_t windowClass[32] = {};
   GetClassNameW(hwnd, windowClass, 32);
-  if (process != GetCurrentProcessId() || std::wstring(windowClass) != L"QorvaneForm") return TRUE;
+  return process == GetCurrentProcessId() && std::wstring(windowClass) == L"QorvaneForm";
+}
+
+BOOL CALLBACK MatchForm(HWND hwnd, LPARAM into) {
+  if (!IsOwnForm(hwnd)) return TRUE;
   EnumChildWindows(hwnd, MatchChild, into);
   return reinterpret_cast<Search*>(into)->found == nullptr;
 }
 
 BOOL CALLBACK FirstForm(HWND hwnd, LPARAM into) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t windowClass[32] = {};
-  GetClassNameW(hwnd, windowClass, 32);
-  if (process != GetCurrentProcessId() || std::wstring(windowClass) != L"QorvaneForm") return TRUE;
+  if (!IsOwnForm(hwnd)) return TRUE;
   *reinterpret_cast<HWND*>(into) = hwnd;
   return FALSE;
 }
