@@ -157,37 +157,32 @@ void BM_ResidentGrowthOfShownList(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentGrowthOfShownList)->Iterations(1);
 
+// FindItem of text over the whole list, which must find the item expected
+// (nothing, when there is none).
+void FindItem(benchmark::State& state, std::u16string_view text, std::optional<int> expected) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    auto found = list.FindItem(text);
+    if (found != expected) {
+      state.SkipWithError(expected ? "wrong item found" : "found a name that is not there");
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 void BM_FindItemLastNamePrefix(benchmark::State& state) {
-  ListView& list = TheList().list;
   const std::u16string& last = Names().back();
-  const std::u16string prefix = last.substr(0, last.size() - 1);
-  for (auto _ : state) {
-    auto found = list.FindItem(prefix);
-    if (found != kNames - 1) state.SkipWithError("wrong item found");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, std::u16string_view(last).substr(0, last.size() - 1), kNames - 1);
 }
-BENCHMARK(BM_FindItemLastNamePrefix)->Unit(benchmark::kMicrosecond);
-
 void BM_FindItemNoMatch(benchmark::State& state) {
-  ListView& list = TheList().list;
-  for (auto _ : state) {
-    auto found = list.FindItem(u"wm_no_such_name");
-    if (found) state.SkipWithError("found a name that is not there");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, u"wm_no_such_name", std::nullopt);
 }
-BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
-
 // A text beyond ASCII goes through the full case folding, name by name.
 void BM_FindItemFoldedNoMatch(benchmark::State& state) {
-  ListView& list = TheList().list;
-  for (auto _ : state) {
-    auto found = list.FindItem(u"wm_\u00E4");
-    if (found) state.SkipWithError("found a name that is not there");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, u"wm_\u00E4", std::nullopt);
 }
+BENCHMARK(BM_FindItemLastNamePrefix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindItemFoldedNoMatch)->Unit(benchmark::kMicrosecond);
 
 // The search's scroll and select, from the top of the list to its end.
