@@ -59,40 +59,16 @@ const LargeFile& File() {
   return file;
 }
 
-// Open, every line by LineInput until Eof, close: the read as the working
-// file procedures do it.
-void BM_DiskFiles_LargeFileLineByLine(benchmark::State& state) {
-  DiskFiles files(File().root());
-  std::size_t lines = 0;
-  for (auto _ : state) {
-    const auto file = files.OpenForInput(u"\\large.txt");
-    lines = 0;
-    std::string line;
-    while (!files.Eof(file)) {
-      files.LineInputInto(file, line);
-      ++lines;
-    }
-    files.Close(file);
-    benchmark::DoNotOptimize(line);
-  }
-  if (lines != kLines) state.SkipWithError("wrong number of lines read");
-  state.SetBytesProcessed(state.iterations() * File().bytes());
-  state.counters["lines"] = static_cast<double>(lines);
-  state.counters["file_MB"] = static_cast<double>(File().bytes()) / 1e6;
-}
-BENCHMARK(BM_DiskFiles_LargeFileLineByLine)->Unit(benchmark::kMillisecond);
+// Reads every line of a file open for input; says how many it read.
+using ReadLines = std::size_t (*)(DiskFiles& files, DiskFiles::Handle file);
 
-// The same file, every line handed to one callback.
-void BM_DiskFiles_LargeFileEachLine(benchmark::State& state) {
+// Open, every line by read, close.
+void ReadLargeFile(benchmark::State& state, ReadLines read) {
   DiskFiles files(File().root());
   std::size_t lines = 0;
   for (auto _ : state) {
     const auto file = files.OpenForInput(u"\\large.txt");
-    lines = 0;
-    files.LineInputEach(file, [&](std::string_view line) {
-      benchmark::DoNotOptimize(line.data());
-      ++lines;
-    });
+    lines = read(files, file);
     files.Close(file);
   }
   if (lines != kLines) state.SkipWithError("wrong number of lines read");
@@ -100,6 +76,33 @@ void BM_DiskFiles_LargeFileEachLine(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["file_MB"] = static_cast<double>(File().bytes()) / 1e6;
 }
+
+// Every line by LineInput until Eof: the read as the working file procedures
+// do it.
+std::size_t LineByLine(DiskFiles& files, DiskFiles::Handle file) {
+  std::size_t lines = 0;
+  std::string line;
+  while (!files.Eof(file)) {
+    files.LineInputInto(file, line);
+    ++lines;
+  }
+  benchmark::DoNotOptimize(line);
+  return lines;
+}
+
+// Every line handed to one callback.
+std::size_t EachLine(DiskFiles& files, DiskFiles::Handle file) {
+  std::size_t lines = 0;
+  files.LineInputEach(file, [&](std::string_view line) {
+    benchmark::DoNotOptimize(line.data());
+    ++lines;
+  });
+  return lines;
+}
+
+void BM_DiskFiles_LargeFileLineByLine(benchmark::State& state) { ReadLargeFile(state, LineByLine); }
+void BM_DiskFiles_LargeFileEachLine(benchmark::State& state) { ReadLargeFile(state, EachLine); }
+BENCHMARK(BM_DiskFiles_LargeFileLineByLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskFiles_LargeFileEachLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,37 +157,32 @@ void BM_ResidentGrowthOfShownList(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentGrowthOfShownList)->Iterations(1);
 
+// FindItem of text over the whole list, which must find the item expected
+// (nothing, when there is none).
+void FindItem(benchmark::State& state, std::u16string_view text, std::optional<int> expected) {
+  ListView& list = TheList().list;
+  for (auto _ : state) {
+    auto found = list.FindItem(text);
+    if (found != expected) {
+      state.SkipWithError(expected ? "wrong item found" : "found a name that is not there");
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 void BM_FindItemLastNamePrefix(benchmark::State& state) {
-  ListView& list = TheList().list;
   const std::u16string& last = Names().back();
-  const std::u16string prefix = last.substr(0, last.size() - 1);
-  for (auto _ : state) {
-    auto found = list.FindItem(prefix);
-    if (found != kNames - 1) state.SkipWithError("wrong item found");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, std::u16string_view(last).substr(0, last.size() - 1), kNames - 1);
 }
-BENCHMARK(BM_FindItemLastNamePrefix)->Unit(benchmark::kMicrosecond);
-
 void BM_FindItemNoMatch(benchmark::State& state) {
-  ListView& list = TheList().list;
-  for (auto _ : state) {
-    auto found = list.FindItem(u"wm_no_such_name");
-    if (found) state.SkipWithError("found a name that is not there");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, u"wm_no_such_name", std::nullopt);
 }
-BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
-
 // A text beyond ASCII goes through the full case folding, name by name.
 void BM_FindItemFoldedNoMatch(benchmark::State& state) {
-  ListView& list = TheList().list;
-  for (auto _ : state) {
-    auto found = list.FindItem(u"wm_\u00E4");
-    if (found) state.SkipWithError("found a name that is not there");
-    benchmark::DoNotOptimize(found);
-  }
+  FindItem(state, u"wm_\u00E4", std::nullopt);
 }
+BENCHMARK(BM_FindItemLastNamePrefix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindItemNoMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindItemFoldedNoMatch)->Unit(benchmark::kMicrosecond);
 
 // The search's scroll and select, from the top of the list to its end.
@@ -239,37 +235,27 @@ const NameList& SharedNames() {
   return names;
 }
 
-template <typename View>
-void StockView(benchmark::State& state) {
+// Times a view from empty to the names shown, scrolled to the last name and
+// selected, on a form already shown. Timed makes the view (untimed) from the
+// form and the names, does the timed part in ShowAndJumpToLast() and frees
+// the view when destroyed (untimed). The resident growth is taken in the
+// first run of all, before any view was freed.
+template <typename Timed>
+void ShowAndJumpToLast(benchmark::State& state) {
   const NameList& names = SharedNames();
-  static long growth = -1;  // taken in the first run of all, before any view was freed
+  static long growth = -1;
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<BenchContainer>();
     qorvane::platform::ClientWidget(*form)->show();
     QCoreApplication::processEvents();
     const long before = growth < 0 ? ResidentKiB() : 0;
-    auto* view = new View(qorvane::platform::ClientWidget(*form));
-    view->setGeometry(0, 0, 267, 400);
-    NamesModel model(names);
-    if constexpr (std::is_same_v<View, QTreeView>) {
-      view->setUniformRowHeights(true);
-      view->setRootIsDecorated(false);
-      view->header()->resizeSection(0, 253);
-    } else {
-      view->setUniformItemSizes(true);
-    }
+    std::optional<Timed> view(std::in_place, *form, names);
     state.ResumeTiming();
-    view->setModel(&model);
-    view->show();
-    QCoreApplication::processEvents();
-    const QModelIndex last = model.index(static_cast<int>(names.Size()) - 1, 0);
-    view->scrollTo(last);
-    view->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect);
-    view->viewport()->repaint();
+    view->ShowAndJumpToLast();
     state.PauseTiming();
     if (growth < 0) growth = ResidentKiB() - before;
-    delete view;
+    view.reset();
     form.reset();
     QCoreApplication::processEvents();
     state.ResumeTiming();
@@ -277,38 +263,70 @@ void StockView(benchmark::State& state) {
   state.counters["resident_growth_MiB"] = static_cast<double>(growth) / 1024.0;
 }
 
-// The list view's own, timed the same way.
-void BM_OwnViewShowAndJumpToLast(benchmark::State& state) {
-  const NameList& names = SharedNames();
-  static long growth = -1;  // taken in the first run of all, before any view was freed
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto form = std::make_unique<BenchContainer>();
-    qorvane::platform::ClientWidget(*form)->show();
-    QCoreApplication::processEvents();
-    const long before = growth < 0 ? ResidentKiB() : 0;
-    auto list = std::make_unique<ListView>(*form, u"LV1", names);
-    list->Move(0, 0, 4000, 6000);
-    list->SetView(qorvane::platform::lvwReport);
-    list->AddColumnHeader(u"", 3800);
-    state.ResumeTiming();
-    list->Refresh();
-    QCoreApplication::processEvents();
-    list->EnsureVisible(kNames - 1);
-    list->SetSelectedItem(kNames - 1);
-    qorvane::platform::ClientWidget(*form)->repaint();
-    state.PauseTiming();
-    if (growth < 0) growth = ResidentKiB() - before;
-    list.reset();
-    form.reset();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
+// A stock view over the names.
+template <typename View>
+class StockView {
+ public:
+  StockView(BenchContainer& form, const NameList& names)
+      : model_(names), view_(new View(qorvane::platform::ClientWidget(form))) {
+    view_->setGeometry(0, 0, 267, 400);
+    if constexpr (std::is_same_v<View, QTreeView>) {
+      view_->setUniformRowHeights(true);
+      view_->setRootIsDecorated(false);
+      view_->header()->resizeSection(0, 253);
+    } else {
+      view_->setUniformItemSizes(true);
+    }
   }
-  state.counters["resident_growth_MiB"] = static_cast<double>(growth) / 1024.0;
-}
+  StockView(const StockView&) = delete;
+  StockView& operator=(const StockView&) = delete;
+  ~StockView() { delete view_; }
+
+  void ShowAndJumpToLast() {
+    view_->setModel(&model_);
+    view_->show();
+    QCoreApplication::processEvents();
+    const QModelIndex last = model_.index(model_.rowCount({}) - 1, 0);
+    view_->scrollTo(last);
+    view_->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect);
+    view_->viewport()->repaint();
+  }
+
+ private:
+  NamesModel model_;
+  View* view_;  // a child of the form's widget, freed before it
+};
+
+// The list view's own, timed the same way.
+class OwnView {
+ public:
+  OwnView(BenchContainer& form, const NameList& names) : form_(form), list_(form, u"LV1", names) {
+    list_.Move(0, 0, 4000, 6000);
+    list_.SetView(qorvane::platform::lvwReport);
+    list_.AddColumnHeader(u"", 3800);
+  }
+
+  void ShowAndJumpToLast() {
+    list_.Refresh();
+    QCoreApplication::processEvents();
+    list_.EnsureVisible(kNames - 1);
+    list_.SetSelectedItem(kNames - 1);
+    qorvane::platform::ClientWidget(form_)->repaint();
+  }
+
+ private:
+  BenchContainer& form_;
+  ListView list_;
+};
+
+void BM_OwnViewShowAndJumpToLast(benchmark::State& state) { ShowAndJumpToLast<OwnView>(state); }
 BENCHMARK(BM_OwnViewShowAndJumpToLast)->Unit(benchmark::kMillisecond);
-BENCHMARK(StockView<QTreeView>)->Name("BM_StockTreeViewShowAndJumpToLast")->Unit(benchmark::kMillisecond);
-BENCHMARK(StockView<QListView>)->Name("BM_StockListViewShowAndJumpToLast")->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowAndJumpToLast<StockView<QTreeView>>)
+    ->Name("BM_StockTreeViewShowAndJumpToLast")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowAndJumpToLast<StockView<QListView>>)
+    ->Name("BM_StockListViewShowAndJumpToLast")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,13 +6,13 @@
 
 #include "bench/Shown.h"
 #include "platform/Application.h"
-#include "window/Form1.h"
+#include "window/StartUp.h"
 #include "window/SystemEnvironment.h"
 
 int main(int argc, char** argv) {
   qorvane::platform::Application app(argc, argv);
-  qorvane::Form1 form1(qorvane::SystemEnvironment(app));
-  if (!form1.Form_Load()) {
+  const auto form1 = qorvane::LoadMainWindow(qorvane::SystemEnvironment(app));
+  if (!form1) {
     std::fputs("another instance is running\n", stderr);
     return 2;
   }

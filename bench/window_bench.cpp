@@ -151,11 +151,22 @@ std::u16string LastNamePrefix(const Form1& form, const std::u16string& last) {
   return last;
 }
 
+// Empties the search box (which searches nothing), puts the list back at its
+// top, empties the definition box and lets the window repaint: the start of
+// every timed search.
+void ResetSearch(Form1& form) {
+  form.Text1.SetText(u"");
+  form.LV1.SetSelectedItem(0);
+  form.LV1.EnsureVisible(0);
+  form.Text2.SetText(u"");
+  QCoreApplication::processEvents();
+}
+
 // The search box's change handler, raised by writing the box's text: find,
 // scroll, select and definition, all done when the handler returns. The
 // repaint that follows in the event loop is timed too with withRepaint, and
-// left out (done with the clock stopped) otherwise. Before each run the box
-// is emptied (which searches nothing) and the list goes back to its top.
+// left out (done with the clock stopped) otherwise. Before each run,
+// ResetSearch.
 void Search(benchmark::State& state, std::size_t lines, bool match, bool withRepaint = false) {
   Form1* form = LoadedForm(state, lines);
   if (form == nullptr) return;
@@ -168,11 +179,7 @@ void Search(benchmark::State& state, std::size_t lines, bool match, bool withRep
   }
   for (auto _ : state) {
     state.PauseTiming();
-    form->Text1.SetText(u"");
-    form->LV1.SetSelectedItem(0);
-    form->LV1.EnsureVisible(0);
-    form->Text2.SetText(u"");
-    QCoreApplication::processEvents();
+    ResetSearch(*form);
     state.ResumeTiming();
     form->Text1.SetText(text);
     if (!withRepaint) state.PauseTiming();
@@ -210,11 +217,7 @@ void SearchValue(benchmark::State& state, const std::u16string& text) {
   const std::optional<int> found = form->LV1.SelectedItem();
   for (auto _ : state) {
     state.PauseTiming();
-    form->Text1.SetText(u"");
-    form->LV1.SetSelectedItem(0);
-    form->LV1.EnsureVisible(0);
-    form->Text2.SetText(u"");
-    QCoreApplication::processEvents();
+    ResetSearch(*form);
     state.ResumeTiming();
     form->Text1.SetText(text);
     state.PauseTiming();

@@ -119,15 +119,6 @@ void GrowingArray<T>::Grow(std::size_t n) {
   capacity_ = capacity;
 }
 
-template <typename T>
-void GrowingArray<T>::TryReserve(std::size_t n) {
-  if (capacity_ - size_ >= n || n > SIZE_MAX / sizeof(T) - size_) return;
-  void* grown = std::realloc(data_, (size_ + n) * sizeof(T));
-  if (grown == nullptr) return;
-  data_ = static_cast<T*>(grown);
-  capacity_ = size_ + n;
-}
-
 template class GrowingArray<std::uint8_t>;
 template class GrowingArray<char16_t>;
 template class GrowingArray<std::uint32_t>;
@@ -276,11 +267,16 @@ const char* NameList::AppendAsciiNames(const char* from, const char* end) {
 }
 
 // A name is at most the bytes of its line, and every line but the last
-// ends in "=" (or more) and CR LF.
+// ends in "=" (or more) and CR LF. The room only spares moves of the store:
+// without memory for it the names are read all the same, the store growing
+// as they come.
 void NameList::ReserveForFile(std::size_t bytes) {
   if (wide_) return;
-  narrow_.TryReserve(bytes);
-  ends_.TryReserve(bytes / 3 + 1);
+  try {
+    narrow_.Reserve(bytes);
+    ends_.Reserve(bytes / 3 + 1);
+  } catch (const RuntimeError&) {
+  }
 }
 
 void NameList::Clear() {

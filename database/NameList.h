@@ -47,14 +47,12 @@ class GrowingArray {
     return at;
   }
   // Makes room for n more values at the end without adding them: where
-  // they would go. Fails (7) as Extend does.
+  // they would go. Fails (7) as Extend does, and the array stays as it was.
   T* Reserve(std::size_t n) {
     if (capacity_ - size_ < n) Grow(n);
     return data_ + size_;
   }
   void push_back(T value) { *Extend(1) = value; }
-  // Room for n more values, when there is memory for it; nothing otherwise.
-  void TryReserve(std::size_t n);
 
  private:
   void Grow(std::size_t n);

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A wanted=(
-  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libfontconfig-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
+  [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
   [run]="xvfb xauth x11-utils imagemagick xdotool openbox fonts-wqy-microhei libqt6svg6"
   [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file lintian xvfb xauth x11-utils xdotool openbox"
   [bench]="python3 fonts-wqy-microhei"

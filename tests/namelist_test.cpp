@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +44,12 @@ TEST(NameList, KeepsNamesInOrderWithRepeats) {
   EXPECT_EQ(list.Find(u""), std::nullopt);
 }
 
-// Room reserved for a file, none, too little or plenty, after a first name:
-// the names read back the same, and the store still widens.
+// Room reserved for a file, none, too little, plenty or more than any
+// memory holds, after a first name: the names read back the same, and the
+// store still widens.
 TEST(NameList, RoomReservedForAFileChangesNoName) {
-  for (const std::size_t bytes : {std::size_t{0}, std::size_t{5}, std::size_t{100000}}) {
+  for (const std::size_t bytes : {std::size_t{0}, std::size_t{5}, std::size_t{100000},
+                                  std::numeric_limits<std::size_t>::max()}) {
     NameList list;
     list.AppendAnsi("FIRST");
     list.ReserveForFile(bytes);

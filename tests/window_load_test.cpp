@@ -83,6 +83,15 @@ TEST(Startup, SecondInstanceEndsAtOnce) {
   EXPECT_EQ(form.LV1.ItemCount(), 0);
 }
 
+TEST(Startup, SecondInstanceMakesNoWindowWhenStartedAsTheProgramDoes) {
+  WindowHarness harness;
+  harness.app.another = true;
+  EXPECT_EQ(LoadMainWindow(harness.Environment()), nullptr);
+  EXPECT_TRUE(harness.app.workFile.ends_with(u"Templates\\API_235.tmp"));
+  EXPECT_TRUE(harness.messageBoxes.boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
+}
+
 TEST(Startup, EmptyTableGivesTheReadErrorThenACountOfZero) {
   WindowHarness harness(std::vector<std::uint8_t>{});
   Form1& form = harness.Load();

@@ -120,14 +120,61 @@ Form1::Form1(const Form1Environment& environment)
   lblSpt.MouseUp = [this](int button, int, float, float) { lblSpt_MouseUp(button); };
 }
 
-bool Form1::Form_Load() {
+// The working file's reads, each with its failure kept for the procedure
+// that shows it.
+namespace {
+
+template <typename Read>
+std::exception_ptr Kept(Read&& read) noexcept {
+  try {
+    std::forward<Read>(read)();
+    return nullptr;
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+std::u16string ReadWholeText(runtime::Files& files, std::u16string_view path, bool unusable) {
+  if (unusable) throw errors::Raise(errors::kPathFileAccessError);
+  return database::ReadWholeFile(files, path);
+}
+
+void ReadAllNames(const Form1Environment& env, std::u16string_view path, bool unusable,
+                  database::NameList& names) {
+  if (unusable) throw errors::Raise(errors::kPathFileAccessError);
+  // Room for every name at once: growing the store page by fresh page
+  // took twice the memory touched, 68 against 31 ms under Wine (medians
+  // of 7 runs on a loaded machine, page faults being slow there).
+  names.ReserveForFile(static_cast<std::size_t>(std::max(env.tableLength, 0)));
+  database::ReadNames(env.files, path, names);
+}
+
+}  // namespace
+
+Form1::TableRead Form1::ReadTable(const Form1Environment& env) {
+  TableRead table;
   // One instance per working file, not per login: two logins that share a
   // home folder share the file, so the lock goes with the file's path. The
   // path is found first for that.
-  ResumeNext([&] { strTmpFile = Module2::GetWorkFilePath(env_.shell); });
-  bool another = false;
-  ResumeNext([&] { another = env_.app.PrevInstance(strTmpFile); });
-  if (another) return false;
+  ResumeNext([&] { table.path = Module2::GetWorkFilePath(env.shell); });
+  ResumeNext([&] { table.another = env.app.PrevInstance(table.path); });
+  if (table.another) return table;
+  ResumeNext([&] {
+    table.unusable = !Module2::WriteResToFile(env.resources, env.files, table.path,
+                                              resources::kTableResourceId,
+                                              resources::kTableResourceType, env.tableLength);
+  });
+  table.textFailure = Kept([&] { table.text = ReadWholeText(env.files, table.path, table.unusable); });
+  table.namesFailure = Kept([&] { ReadAllNames(env, table.path, table.unusable, table.names); });
+  ResumeNext([&] { env.files.DeleteFileA(table.path); });
+  return table;
+}
+
+bool Form1::Form_Load() { return Form_Load(ReadTable(env_)); }
+
+bool Form1::Form_Load(TableRead table) {
+  strTmpFile = std::move(table.path);
+  if (table.another) return false;
 
   ResumeNext([&] {
     Me.SetCaption(u"Qorvane v" + definition::DecimalText(env_.app.Major()) + u"." +
@@ -136,14 +183,12 @@ bool Form1::Form_Load() {
   ResumeNext([&] { LV1.SetView(platform::lvwReport); });
   ResumeNext([&] { Option1.SetValue(true); });
   ResumeNext([&] { LV1.AddColumnHeader(u"", Frame1.Width() - 600); });
+  workFileUnusable_ = table.unusable;
+  ResumeNext([&] { TakeText(std::move(table.text), table.textFailure); });
   ResumeNext([&] {
-    workFileUnusable_ = !Module2::WriteResToFile(env_.resources, env_.files, strTmpFile,
-                                                 resources::kTableResourceId,
-                                                 resources::kTableResourceType, env_.tableLength);
+    names = std::move(table.names);
+    ShowNames(table.namesFailure);
   });
-  ResumeNext([&] { ReadData(); });
-  ResumeNext([&] { AddAPI(); });
-  ResumeNext([&] { env_.files.DeleteFileA(strTmpFile); });
   ResumeNext([&] { Me.Show(); });
   ResumeNext([&] { Module1::HookWindow(Me.hWnd()); });
   return true;
@@ -170,9 +215,15 @@ void Form1::ReportErrors(Body&& body) {
 }
 
 void Form1::ReadData() {
+  std::u16string text;
+  const std::exception_ptr failure =
+      Kept([&] { text = ReadWholeText(env_.files, strTmpFile, workFileUnusable_); });
+  TakeText(std::move(text), failure);
+}
+
+void Form1::TakeText(std::u16string text, const std::exception_ptr& failure) {
   ReportErrors([&] {
-    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
-    std::u16string text = database::ReadWholeFile(env_.files, strTmpFile);
+    if (failure) std::rethrow_exception(failure);
     // The indexes refer to the text: drop them before the text changes.
     index_.reset();
     values_.reset();
@@ -181,20 +232,14 @@ void Form1::ReadData() {
 }
 
 void Form1::AddAPI() {
+  ShowNames(Kept([&] { ReadAllNames(env_, strTmpFile, workFileUnusable_, names); }));
+}
+
+// The names read before a failure are shown too.
+void Form1::ShowNames(const std::exception_ptr& failure) {
   ReportErrors([&] {
-    if (workFileUnusable_) throw errors::Raise(errors::kPathFileAccessError);
-    // Room for every name at once: growing the store page by fresh page
-    // took twice the memory touched, 68 against 31 ms under Wine (medians
-    // of 7 runs on a loaded machine, page faults being slow there).
-    names.ReserveForFile(static_cast<std::size_t>(std::max(env_.tableLength, 0)));
-    try {
-      database::ReadNames(env_.files, strTmpFile, names);
-    } catch (...) {
-      // The names read before the failure are shown too.
-      LV1.Refresh();
-      throw;
-    }
     LV1.Refresh();
+    if (failure) std::rethrow_exception(failure);
     SB1.SetPanelText(0, u"计数：" + definition::DecimalText(LV1.ItemCount()));
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,28 @@ class Form1 final {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
+  // What the start-up reads from the system before the window is shown: the
+  // working file's path and whether another instance runs; when none does,
+  // the table written to the working file, read back whole and line by
+  // line, and the file deleted again. A read's failure is kept, to be
+  // reported in its turn by the procedure that shows that read.
+  struct TableRead {
+    std::u16string path;
+    bool another = false;
+    bool unusable = false;
+    std::u16string text;
+    std::exception_ptr textFailure;
+    database::NameList names;
+    std::exception_ptr namesFailure;
+  };
+  static TableRead ReadTable(const Form1Environment& environment);
+
   // The load event: the start-up sequence. False when another instance runs
   // and this one is to end at once.
   bool Form_Load();
+  // The same with the table's files already read, by ReadTable with this
+  // window's environment.
+  bool Form_Load(TableRead table);
 
   // The definition line of a listed name as a declaration's right-hand side.
   std::u16string GetFullAPI(std::u16string_view strApi) const;
@@ -100,6 +120,10 @@ class Form1 final {
   template <typename Body>
   void ReportErrors(Body&& body);
   void ShowError(std::u16string_view description);
+  // ReadData's and AddAPI's second halves: what was read is taken in and
+  // shown, or the read's failure reported.
+  void TakeText(std::u16string text, const std::exception_ptr& failure);
+  void ShowNames(const std::exception_ptr& failure);
   std::u16string SelectedName() const;
 
   Form1Environment env_;

@@ -1,10 +1,10 @@
 #include "platform/Application.h"
-#include "window/Form1.h"
+#include "window/StartUp.h"
 #include "window/SystemEnvironment.h"
 
 int main(int argc, char** argv) {
   qorvane::platform::Application app(argc, argv);
-  qorvane::Form1 form1(qorvane::SystemEnvironment(app));
-  if (!form1.Form_Load()) return 0;
+  const auto form1 = qorvane::LoadMainWindow(qorvane::SystemEnvironment(app));
+  if (!form1) return 0;
   return app.Run();
 }

@@ -4,15 +4,15 @@
 // cost 2 s under Xvfb: Wine waits that long for a window manager to
 // withdraw a top-level window, and there is none (23 ms with openbox).
 #include "platform/Application.h"
-#include "window/Form1.h"
+#include "window/StartUp.h"
 #include "window/SystemEnvironment.h"
 #include "platform/win32/Win32Forms.h"
 
 int main(int argc, char** argv) {
   qorvane::platform::Application app(argc, argv);
-  qorvane::Form1 form1(qorvane::SystemEnvironment(app));
-  if (!form1.Form_Load()) return 1;
-  RedrawWindow(qorvane::platform::win32::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
+  const auto form1 = qorvane::LoadMainWindow(qorvane::SystemEnvironment(app));
+  if (!form1) return 1;
+  RedrawWindow(qorvane::platform::win32::WindowOf(form1->Me.hWnd()), nullptr, nullptr,
                RDW_UPDATENOW | RDW_ALLCHILDREN);
   ExitProcess(0);
 }

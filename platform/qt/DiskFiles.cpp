@@ -13,17 +13,14 @@
 #include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
+#include "platform/InputLines.h"
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
 
-namespace {
-enum class Mode { Output, Binary, Input };
-}  // namespace
-
 struct DiskFiles::OpenFile {
   QFile file;
-  Mode mode;
+  FileMode mode;
   // Input only: bytes read ahead from the file and not yet handed out.
   runtime::ReadAhead ahead{[this](char* into, std::size_t size) {
     const qint64 got = file.read(into, static_cast<qint64>(size));
@@ -31,7 +28,7 @@ struct DiskFiles::OpenFile {
     return static_cast<std::size_t>(got);
   }};
 
-  OpenFile(const QString& path, Mode mode) : file(path), mode(mode) {}
+  OpenFile(const QString& path, FileMode mode) : file(path), mode(mode) {}
   OpenFile(const OpenFile&) = delete;  // the read-ahead reads through this
   OpenFile& operator=(const OpenFile&) = delete;
 };
@@ -73,7 +70,7 @@ DiskFiles::OpenFile& DiskFiles::Find(Handle file) {
 DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
   if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
   const std::string native = NativePath(path);
-  auto file = std::make_unique<OpenFile>(QFile::decodeName(native.c_str()), Mode::Output);
+  auto file = std::make_unique<OpenFile>(QFile::decodeName(native.c_str()), FileMode::Output);
   // Never through a link: a link at the path fails rather than writing to
   // whatever it points to.
   const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -87,7 +84,8 @@ DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
 
 DiskFiles::Handle DiskFiles::OpenForBinary(std::u16string_view path) {
   if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
-  auto file = std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), Mode::Binary);
+  auto file =
+      std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), FileMode::Binary);
   // Read and write, creating a missing file; a file that cannot be written
   // is still read.
   if (!file->file.open(QIODevice::ReadWrite) && !file->file.open(QIODevice::ReadOnly)) {
@@ -98,7 +96,8 @@ DiskFiles::Handle DiskFiles::OpenForBinary(std::u16string_view path) {
 
 DiskFiles::Handle DiskFiles::OpenForInput(std::u16string_view path) {
   if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
-  auto file = std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), Mode::Input);
+  auto file =
+      std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), FileMode::Input);
   if (!file->file.exists()) throw errors::Raise(errors::kFileNotFound);
   // Our own read-ahead does the buffering.
   if (!file->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -109,7 +108,7 @@ DiskFiles::Handle DiskFiles::OpenForInput(std::u16string_view path) {
 
 void DiskFiles::Put(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  if (file.mode == FileMode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::FileWrite)) throw errors::Raise(errors::kDeviceIoError);
   const auto size = static_cast<qint64>(bytes.size());
   if (file.file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
@@ -119,7 +118,7 @@ void DiskFiles::Put(Handle handle, std::span<const std::uint8_t> bytes) {
 
 void DiskFiles::Get(Handle handle, std::span<std::uint8_t> bytes) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Binary) throw errors::Raise(errors::kBadFileMode);
+  if (file.mode != FileMode::Binary) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::FileRead)) throw errors::Raise(errors::kDeviceIoError);
   const auto size = static_cast<qint64>(bytes.size());
   if (file.file.pos() + size > file.file.size()) throw errors::Raise(errors::kInputPastEndOfFile);
@@ -136,7 +135,7 @@ std::int64_t DiskFiles::Lof(Handle handle) {
 
 bool DiskFiles::Eof(Handle handle) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) return file.ahead.AtEnd();
+  if (file.mode == FileMode::Input) return file.ahead.AtEnd();
   return file.file.atEnd();
 }
 
@@ -148,21 +147,13 @@ std::string DiskFiles::LineInput(Handle handle) {
 
 void DiskFiles::LineInputInto(Handle handle, std::string& line) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-  if (file.ahead.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
-  file.ahead.ReadLine(line);
+  ReadInputLine(file.mode, file.ahead, faults_, line);
 }
 
 void DiskFiles::LineInputEach(Handle handle,
                               const std::function<void(std::string_view line)>& eachLine) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  file.ahead.EachLine(
-      [&] {
-        if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-      },
-      eachLine);
+  ReadInputLines(file.mode, file.ahead, faults_, eachLine);
 }
 
 void DiskFiles::LineInputRuns(Handle handle,
@@ -170,8 +161,7 @@ void DiskFiles::LineInputRuns(Handle handle,
   // A plan of faults counts line reads: then a line at a time.
   if (faults_ != nullptr) return Files::LineInputRuns(handle, eachRun);
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  file.ahead.EachRun(eachRun);
+  ReadInputRuns(file.mode, file.ahead, eachRun);
 }
 
 void DiskFiles::Close(Handle handle) {
@@ -181,7 +171,7 @@ void DiskFiles::Close(Handle handle) {
   if (handle == lastHandle_) lastFile_ = nullptr;
   const std::unique_ptr<OpenFile> file = std::move(it->second);
   open_.erase(it);
-  const bool flushed = file->file.flush() || file->mode == Mode::Input;
+  const bool flushed = file->file.flush() || file->mode == FileMode::Input;
   file->file.close();
   if (Injected(faults_, Fault::FileClose) || !flushed) throw errors::Raise(errors::kDeviceIoError);
 }

@@ -7,17 +7,14 @@
 #include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
+#include "platform/InputLines.h"
 #include "platform/win32/Wide.h"
 
 namespace qorvane::platform::win32 {
 
-namespace {
-enum class Mode { Output, Binary, Input };
-}  // namespace
-
 struct Win32Files::OpenFile {
   HANDLE handle;
-  Mode mode;
+  FileMode mode;
   // Input only: bytes read ahead from the file and not yet handed out.
   runtime::ReadAhead ahead{[this](char* into, std::size_t size) {
     DWORD got = 0;
@@ -27,7 +24,7 @@ struct Win32Files::OpenFile {
     return static_cast<std::size_t>(got);
   }};
 
-  OpenFile(HANDLE handle, Mode mode) : handle(handle), mode(mode) {}
+  OpenFile(HANDLE handle, FileMode mode) : handle(handle), mode(mode) {}
   OpenFile(const OpenFile&) = delete;  // the read-ahead reads through this
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
@@ -84,7 +81,7 @@ Win32Files::Handle Win32Files::OpenForWrite(std::u16string_view path) {
   if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
   const HANDLE handle = Open(NativePath(path), GENERIC_WRITE, CREATE_ALWAYS);
   if (handle == INVALID_HANDLE_VALUE) throw errors::Raise(errors::kPathFileAccessError);
-  return Add(std::make_unique<OpenFile>(handle, Mode::Output));
+  return Add(std::make_unique<OpenFile>(handle, FileMode::Output));
 }
 
 Win32Files::Handle Win32Files::OpenForBinary(std::u16string_view path) {
@@ -95,7 +92,7 @@ Win32Files::Handle Win32Files::OpenForBinary(std::u16string_view path) {
   HANDLE handle = Open(native, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
   if (handle == INVALID_HANDLE_VALUE) handle = Open(native, GENERIC_READ, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) throw errors::Raise(errors::kPathFileAccessError);
-  return Add(std::make_unique<OpenFile>(handle, Mode::Binary));
+  return Add(std::make_unique<OpenFile>(handle, FileMode::Binary));
 }
 
 Win32Files::Handle Win32Files::OpenForInput(std::u16string_view path) {
@@ -108,12 +105,12 @@ Win32Files::Handle Win32Files::OpenForInput(std::u16string_view path) {
     }
     throw errors::Raise(errors::kPathFileAccessError);
   }
-  return Add(std::make_unique<OpenFile>(handle, Mode::Input));
+  return Add(std::make_unique<OpenFile>(handle, FileMode::Input));
 }
 
 void Win32Files::Put(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) throw errors::Raise(errors::kBadFileMode);
+  if (file.mode == FileMode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::FileWrite)) throw errors::Raise(errors::kDeviceIoError);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -128,7 +125,7 @@ void Win32Files::Put(Handle handle, std::span<const std::uint8_t> bytes) {
 
 void Win32Files::Get(Handle handle, std::span<std::uint8_t> bytes) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Binary) throw errors::Raise(errors::kBadFileMode);
+  if (file.mode != FileMode::Binary) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::FileRead)) throw errors::Raise(errors::kDeviceIoError);
   if (file.Position() + static_cast<std::int64_t>(bytes.size()) > file.Size()) {
     throw errors::Raise(errors::kInputPastEndOfFile);
@@ -152,7 +149,7 @@ std::int64_t Win32Files::Lof(Handle handle) {
 
 bool Win32Files::Eof(Handle handle) {
   OpenFile& file = Find(handle);
-  if (file.mode == Mode::Input) return file.ahead.AtEnd();
+  if (file.mode == FileMode::Input) return file.ahead.AtEnd();
   return file.Position() >= file.Size();
 }
 
@@ -164,34 +161,19 @@ std::string Win32Files::LineInput(Handle handle) {
 
 void Win32Files::LineInputInto(Handle handle, std::string& line) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-  if (file.ahead.AtEnd()) throw errors::Raise(errors::kInputPastEndOfFile);
-  file.ahead.ReadLine(line);
+  ReadInputLine(file.mode, file.ahead, faults_, line);
 }
 
-// The lines straight from the read-ahead, most where they lie, rather than
-// a look-up of the file and a copy for each line: the table's names in 37
-// against 42 ms under Wine (medians of 9 on a loaded machine; the fastest
-// runs equal), kept because the Qt files read the same way.
 void Win32Files::LineInputEach(Handle handle, const std::function<void(std::string_view line)>& eachLine) {
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  file.ahead.EachLine(
-      [&] {
-        if (Injected(faults_, Fault::LineRead)) throw errors::Raise(errors::kDeviceIoError);
-      },
-      eachLine);
+  ReadInputLines(file.mode, file.ahead, faults_, eachLine);
 }
 
-// Whole runs of lines as the read-ahead holds them, for the name list's
-// cut of 16 bytes at a time, as on the Qt files. A plan of faults counts
-// line reads: then a line at a time.
 void Win32Files::LineInputRuns(Handle handle, const std::function<void(std::string_view lines)>& eachRun) {
+  // A plan of faults counts line reads: then a line at a time.
   if (faults_ != nullptr) return Files::LineInputRuns(handle, eachRun);
   OpenFile& file = Find(handle);
-  if (file.mode != Mode::Input) throw errors::Raise(errors::kBadFileMode);
-  file.ahead.EachRun(eachRun);
+  ReadInputRuns(file.mode, file.ahead, eachRun);
 }
 
 void Win32Files::Close(Handle handle) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 #include "window/Form1.h"
+#include "window/StartUp.h"
 
 namespace qorvane::testing {
 
@@ -42,15 +44,18 @@ class RealServicesHarness {
   RealServicesHarness(const RealServicesHarness&) = delete;
   RealServicesHarness& operator=(const RealServicesHarness&) = delete;
 
+  Form1Environment Environment() {
+    return {services_->Files(), services_->Shell(), services_->Resources(), services_->Clipboard(),
+            messageBoxes,       app,                resources::kTableTextLength};
+  }
   Form1& Create() {
-    form = std::make_unique<Form1>(Form1Environment{services_->Files(), services_->Shell(), services_->Resources(),
-                                                    services_->Clipboard(), messageBoxes, app,
-                                                    resources::kTableTextLength});
+    form = std::make_unique<Form1>(Environment());
     return *form;
   }
+  // The window made and loaded as the program starts it.
   Form1& Load() {
-    Create();
-    form->Form_Load();
+    form = LoadMainWindow(Environment());
+    if (!form) throw std::logic_error("the window did not load: another instance runs");
     MakeWindowDriver()->Settle();
     return *form;
   }

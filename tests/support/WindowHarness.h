@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "runtime/RuntimeError.h"
 #include "support/WindowDriver.h"
 #include "window/Form1.h"
+#include "window/StartUp.h"
 
 namespace qorvane::testing {
 
@@ -138,14 +140,17 @@ class WindowHarness {
     resources.bytes = Padded(table);
   }
 
+  Form1Environment Environment() {
+    return {files, shell, resources, clipboard, messageBoxes, app, tableLength};
+  }
   Form1& Create() {
-    form = std::make_unique<Form1>(Form1Environment{files, shell, resources, clipboard,
-                                                    messageBoxes, app, tableLength});
+    form = std::make_unique<Form1>(Environment());
     return *form;
   }
+  // The window made and loaded as the program starts it.
   Form1& Load() {
-    Create();
-    form->Form_Load();
+    form = LoadMainWindow(Environment());
+    if (!form) throw std::logic_error("the window did not load: another instance runs");
     MakeWindowDriver()->Settle();
     return *form;
   }

@@ -28,22 +28,23 @@ BOOL CALLBACK MatchChild(HWND hwnd, LPARAM into) {
   return TRUE;
 }
 
-BOOL CALLBACK MatchForm(HWND hwnd, LPARAM into) {
+// Whether the top-level window is a form of this process.
+bool IsOwnForm(HWND hwnd) {
   DWORD process = 0;
   GetWindowThreadProcessId(hwnd, &process);
   wchar_t windowClass[32] = {};
   GetClassNameW(hwnd, windowClass, 32);
-  if (process != GetCurrentProcessId() || std::wstring(windowClass) != L"QorvaneForm") return TRUE;
+  return process == GetCurrentProcessId() && std::wstring(windowClass) == L"QorvaneForm";
+}
+
+BOOL CALLBACK MatchForm(HWND hwnd, LPARAM into) {
+  if (!IsOwnForm(hwnd)) return TRUE;
   EnumChildWindows(hwnd, MatchChild, into);
   return reinterpret_cast<Search*>(into)->found == nullptr;
 }
 
 BOOL CALLBACK FirstForm(HWND hwnd, LPARAM into) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t windowClass[32] = {};
-  GetClassNameW(hwnd, windowClass, 32);
-  if (process != GetCurrentProcessId() || std::wstring(windowClass) != L"QorvaneForm") return TRUE;
+  if (!IsOwnForm(hwnd)) return TRUE;
   *reinterpret_cast<HWND*>(into) = hwnd;
   return FALSE;
 }
@@ -59,6 +60,13 @@ HWND TheForm() {
 const std::u16string* NameOf(HWND hwnd) {
   const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::win32::kControlProperty));
   return impl != nullptr ? &impl->name : nullptr;
+}
+
+// The left button pressed at a point of the window and let go: down is
+// WM_LBUTTONDOWN, or WM_LBUTTONDBLCLK for the second press of a double-click.
+void SendClick(HWND window, LPARAM at, UINT down = WM_LBUTTONDOWN) {
+  SendMessageW(window, down, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
 HWND Find(std::string_view name) {
@@ -128,8 +136,7 @@ class Win32WindowDriver final : public WindowDriver {
   void ClickItem(std::string_view list, int row) override {
     const HWND view = Find(list);
     const LPARAM at = RowCentre(view, row);
-    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
+    SendClick(view, at);
     Settle();
   }
   void RightClickItem(std::string_view list, int row) override {
@@ -158,10 +165,8 @@ class Win32WindowDriver final : public WindowDriver {
   void DoubleClickItem(std::string_view list, int row) override {
     const HWND view = Find(list);
     const LPARAM at = RowCentre(view, row);
-    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
-    SendMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessageW(view, WM_LBUTTONUP, 0, at);
+    SendClick(view, at);
+    SendClick(view, at, WM_LBUTTONDBLCLK);
     Settle();
   }
   std::u16string Text(std::string_view control) const override {
