@@ -79,8 +79,9 @@ def cell(values, pick):
 for name in order:
     print(f"| {name} |" + "".join(cell(s.get(name, ([], []))[0], statistics.median) +
                                    cell(s.get(name, ([], []))[1], statistics.mean) for s in steps))
-print("| sum of the steps after main (medians) |" + "".join(
-    f" {sum(statistics.median(s[n][0]) for n in s if n != 'to_main'):.1f} ms | |" for s in steps))
+print("| sum of the main thread's steps after main (medians) |" + "".join(
+    f" {sum(statistics.median(s[n][0]) for n in s if n != 'to_main' and not n.startswith('thread')):.1f} ms | |"
+    for s in steps))
 print("| whole process |" + "".join(f" {statistics.median(w):.0f} ms | {statistics.median(c):.0f} ms (median) |"
                                     for w, c in whole[:-1]))
 print(f"| whole process, window with one line of text | {statistics.median(whole[-1][0]):.0f} ms | "

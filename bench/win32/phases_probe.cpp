@@ -1,13 +1,14 @@
 // The start-up of startup_probe.cpp with a mark at each of its steps, for
-// finding where it goes under Wine. The steps of Form_Load are told apart by
-// the services they call first: the working file's path (the shell), the
-// table's resource (WriteResToFile), the file opened whole (ReadData), the
-// file opened for lines (AddAPI), the file deleted; Show and the hook follow
-// until Form_Load returns. Prints one line a step: its name, its wall-clock
+// finding where it goes under Wine. The steps of reading the table are told
+// apart by the services they call first: the working file's path (the
+// shell), the table's resource (WriteResToFile), the file opened whole, the
+// file opened for lines, the file deleted; the load event, Show and the hook
+// follow until Form_Load returns. Prints one line a step: its name, its wall-clock
 // time from QueryPerformanceCounter and the thread's CPU time in it from
 // GetThreadTimes, both in ms; the first line is the time from the process's
 // creation to main, with the process's CPU time until then. bench/win32/phases.py runs it and takes the medians.
 #include <cstdio>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -108,7 +109,7 @@ class MarkedResources final : public qorvane::runtime::Resources {
  public:
   explicit MarkedResources(qorvane::runtime::Resources& resources) : resources_(resources) {}
   std::span<const std::uint8_t> LoadResData(int id, std::string_view type) override {
-    marks->Mark("instance_caption_columns");
+    marks->Mark("before_load_resource");
     const auto bytes = resources_.LoadResData(id, type);
     marks->Mark("load_resource");
     return bytes;
@@ -139,7 +140,7 @@ class MarkedFiles final : public qorvane::runtime::Files {
     return file;
   }
   Handle OpenForInput(std::u16string_view path) override {
-    marks->Mark("text_kept_names_reserved");
+    marks->Mark("before_open_for_input");
     stage_ = "names";
     const Handle file = files_.OpenForInput(path);
     marks->Mark("open_for_input");
@@ -170,7 +171,7 @@ class MarkedFiles final : public qorvane::runtime::Files {
     marks->Mark(("close_" + stage_).c_str());
   }
   bool DeleteFileA(std::u16string_view path) override {
-    marks->Mark(deletes_ == 0 ? "load_resource_to_delete" : "list_refresh_count");
+    marks->Mark(deletes_ == 0 ? "load_resource_to_delete" : "before_delete");
     const bool deleted = files_.DeleteFileA(path);
     marks->Mark(deletes_++ == 0 ? "delete_old_file" : "delete_file");
     return deleted;
@@ -199,15 +200,22 @@ int main(int argc, char** argv) {
   MarkedFiles files(system.files);
   MarkedShell shell(system.shell);
   MarkedResources resources(system.resources);
-  qorvane::Form1 form1({.files = files,
-                        .shell = shell,
-                        .resources = resources,
-                        .clipboard = system.clipboard,
-                        .messageBoxes = system.messageBoxes,
-                        .app = system.app,
-                        .tableLength = system.tableLength});
+  const qorvane::Form1Environment marked{.files = files,
+                                        .shell = shell,
+                                        .resources = resources,
+                                        .clipboard = system.clipboard,
+                                        .messageBoxes = system.messageBoxes,
+                                        .app = system.app,
+                                        .tableLength = system.tableLength};
+  // As window/StartUp.cpp's LoadMainWindow does it: the table's files on a
+  // thread of their own (its marks named "thread2.") while the controls are
+  // made.
+  std::future<qorvane::Form1::TableRead> ahead = std::async(std::launch::async, &qorvane::Form1::ReadTable, marked);
+  qorvane::Form1 form1(marked);
   steps.Mark("form1_controls");
-  if (!form1.Form_Load()) return 1;
+  qorvane::Form1::TableRead table = ahead.get();
+  steps.Mark("wait_for_table");
+  if (!form1.Form_Load(std::move(table))) return 1;
   steps.Mark("show_and_hook");
   RedrawWindow(qorvane::platform::win32::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
                RDW_UPDATENOW | RDW_ALLCHILDREN);
