@@ -10,25 +10,47 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace qorvane::database {
 namespace {
 
-// Asks Linux to back the whole 2 MiB pages inside a block with huge pages
-// before the block is first written: the table's text (6.6 MB) then takes
-// about 600 page faults instead of 1,600. Only advice, and only pages the
-// block fills, so it holds no more memory. The start-up probe offscreen,
-// medians of 21 interleaved runs (perf stat, load average 6.5 on 2 cores):
-// page faults 4,126 without, 3,104 with; CPU time 179 ms without, 139 ms
-// with (the window with one line of text: 86 ms).
-void AskForHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+// The whole pages of the given size inside [block, block + bytes), as
+// madvise takes them; none when last <= first.
+struct Pages {
+  std::uintptr_t first;
+  std::uintptr_t last;
+};
+[[maybe_unused]] Pages WholePages(void* block, std::size_t bytes, std::uintptr_t page) {
   const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  return {(start + page - 1) & ~(page - 1), (start + bytes) & ~(page - 1)};
+}
+
+// Readies a large block that is about to be filled, with advice to Linux;
+// only advice, and only pages the block fills, so it holds no more memory.
+// - Huge pages over the whole 2 MiB pages inside it: the table's text
+//   (6.6 MB) then takes about 600 page faults instead of 1,600. The
+//   start-up probe offscreen, medians of 21 interleaved runs (perf stat,
+//   load average 6.5 on 2 cores): page faults 4,126 without, 3,104 with;
+//   CPU time 179 ms without, 139 ms with (the window with one line of
+//   text: 86 ms).
+// - Every page mapped at once (MADV_POPULATE_WRITE), in one call instead of
+//   a fault a page: with the table read on a thread of its own, that read
+//   is what start-up waits for. First paint against the window with one
+//   line of Chinese text under Xvfb, medians of the ratios of 21
+//   interleaved rounds, three runs at load 1.3 to 2.5: 1.54, 1.56 and 1.44
+//   without, 1.47, 1.43 and 1.30 with.
+void PrepareForFilling([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const Pages huge = WholePages(block, bytes, std::uintptr_t{2} << 20);
+  if (huge.last > huge.first)
+    madvise(reinterpret_cast<void*>(huge.first), huge.last - huge.first, MADV_HUGEPAGE);
+#endif
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const Pages all = WholePages(block, bytes, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
+  if (all.last > all.first)
+    madvise(reinterpret_cast<void*>(all.first), all.last - all.first, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -66,7 +88,7 @@ std::u16string ReadWholeFile(runtime::Files& files, std::u16string_view path) {
     // of the text's storage and widened where they lie, so the table is
     // never held twice.
     text.reserve(n);
-    AskForHugePages(text.data(), n * sizeof(char16_t));
+    PrepareForFilling(text.data(), n * sizeof(char16_t));
     text.resize(n);
     files.Get(file, std::span(reinterpret_cast<std::uint8_t*>(text.data()) + n, n));
     AnsiToTextInPlace(text.data(), n);
