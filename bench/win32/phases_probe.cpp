@@ -126,25 +126,15 @@ class MarkedFiles final : public qorvane::runtime::Files {
  public:
   explicit MarkedFiles(qorvane::runtime::Files& files) : files_(files) {}
   Handle OpenForWrite(std::u16string_view path) override {
-    marks->Mark("gap_write");
-    stage_ = "write";
-    const Handle file = files_.OpenForWrite(path);
-    marks->Mark("open_for_write");
-    return file;
+    return Opened("gap_write", "write", "open_for_write", [&] { return files_.OpenForWrite(path); });
   }
   Handle OpenForBinary(std::u16string_view path) override {
-    marks->Mark("gap_read_whole");
-    stage_ = "read_whole";
-    const Handle file = files_.OpenForBinary(path);
-    marks->Mark("open_for_binary");
-    return file;
+    return Opened("gap_read_whole", "read_whole", "open_for_binary",
+                  [&] { return files_.OpenForBinary(path); });
   }
   Handle OpenForInput(std::u16string_view path) override {
-    marks->Mark("before_open_for_input");
-    stage_ = "names";
-    const Handle file = files_.OpenForInput(path);
-    marks->Mark("open_for_input");
-    return file;
+    return Opened("before_open_for_input", "names", "open_for_input",
+                  [&] { return files_.OpenForInput(path); });
   }
   void Put(Handle file, std::span<const std::uint8_t> bytes) override {
     files_.Put(file, bytes);
@@ -175,6 +165,17 @@ class MarkedFiles final : public qorvane::runtime::Files {
     const bool deleted = files_.DeleteFileA(path);
     marks->Mark(deletes_++ == 0 ? "delete_old_file" : "delete_file");
     return deleted;
+  }
+
+  // An open marked: what ran before it, then the open itself; later marks
+  // belong to the stage it starts.
+  template <typename Open>
+  Handle Opened(const char* before, const char* stage, const char* opened, Open&& open) {
+    marks->Mark(before);
+    stage_ = stage;
+    const Handle file = open();
+    marks->Mark(opened);
+    return file;
   }
 
  private:
