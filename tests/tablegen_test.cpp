@@ -173,6 +173,10 @@ TEST_F(ValuesTest, TableLinesFollowTheValueRules) {
       {"LOOKUP_SETUP int result,low=-1;", nullptr, ValueForm::Other},
       {"HEADER_LAYOUT WORD VendorID; WORD DeviceID;", nullptr, ValueForm::Other},
       {"FN_CAST DWORD(-12)", "FN_CAST=DWORD(-12)", ValueForm::Other},  // C++ cast notation
+      // assembler instructions and compiler syntax: a name followed by a number
+      {"YIELD hint.m 0", nullptr, ValueForm::Other},
+      {"FAST_ENABLE ssm 1 << PSR_I", nullptr, ValueForm::Other},
+      {"COMPLEX_I (__extension__ 1.0iF)", nullptr, ValueForm::Other},
       // character constants and strings spelled as character arrays
       {"WIDE_CHAR (L'>')", "WIDE_CHAR=62", ValueForm::Decimal},
       {"WIDE_SLASH ((WCHAR)L'\\\\')", "WIDE_SLASH=92", ValueForm::Decimal},

@@ -68,7 +68,7 @@ prerequisite_includes() {
     d3d | d3d8 | d3d9 | d3d10 | d3d10_1 | d3dx9 | ddraw | dsound | dinput | dplay8 | dmusici | strmif) h="$1.h" ;;
     ddrawi) h="ddrawint.h ddrawi.h" ;;
     vmr9) h="strmif.h d3d9.h" ;;
-    hidusage | iprtrmib | commctrl | propsys | uiautomationcore | mfidl | mshtml | mapix | mapidefs | winldap | sql) h="$1.h" ;;
+    hidusage | iprtrmib | commctrl | propsys | uiautomationcore | mfidl | mshtml | mapix | mapidefs | winldap | sql | dbghelp) h="$1.h" ;;
     *) echo "oracle: unknown prerequisite $1" >&2; exit 1 ;;
   esac
   for x in $h; do printf '#include <%s>\n' "$x"; done

@@ -50,8 +50,10 @@ def defining_headers():
     return out
 
 
-def cause(name, old, new, enums, unreached=frozenset(), defined=None):
-    """The reason a name's lines changed, or None when they did not."""
+def cause(name, old, new, enums, unreached=frozenset(), defined=None, measured=None):
+    """The reason a name's lines changed, or None when they did not.
+
+    measured: name -> (header, context) of the run that made NEW."""
     if new is None:
         if name in SWITCHES:
             return "lost: build switch, not an API constant"
@@ -62,6 +64,11 @@ def cause(name, old, new, enums, unreached=frozenset(), defined=None):
             return "lost: not a constant of its header's context (undefined or not computable there)"
         return "lost: text that is no constant of its header's context"
     if old is None:
+        header, context = (measured or {}).get(name, ("", ""))
+        if context.startswith("sdk+"):
+            return f"new: its header measured after its prerequisite ({context})"
+        if context == "ddk" and not header.startswith("ddk/"):
+            return "new: an SDK device header measured after ntddk.h"
         return "new: enumeration member" if name in enums else "new: macro the compiler now evaluates"
     if old == [new]:
         return None
@@ -95,6 +102,7 @@ def main():
         return 2
     old, new = read(sys.argv[1]), read(sys.argv[2])
     enums = set()
+    measured = {}
     unreached = frozenset()
     defined = None
     if len(sys.argv) > 3:
@@ -107,11 +115,13 @@ def main():
                 parts = line.rstrip("\n").split("\t")
                 if len(parts) > 3 and parts[3] == "enum":
                     enums.add(parts[0])
+                if len(parts) > 2:
+                    measured[parts[0]] = (parts[1], parts[2])
     twice = [n for n, v in new.items() if len(v) > 1]
     counts = defaultdict(list)
     for name in sorted(set(old) | set(new)):
         values = new.get(name)
-        c = cause(name, old.get(name), values[0] if values else None, enums, unreached, defined)
+        c = cause(name, old.get(name), values[0] if values else None, enums, unreached, defined, measured)
         if c:
             counts[c].append((name, old.get(name), values[0] if values else None))
     print(f"old: {sum(map(len, old.values()))} lines, {len(old)} names; "

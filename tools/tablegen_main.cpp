@@ -46,6 +46,8 @@ struct Group {
   std::string name;
   std::vector<std::string> includes;  // as written between < >
   std::vector<std::string> flags;
+  std::vector<std::string> defines;  // "NAME" or "NAME VALUE", before the includes
+  std::set<std::string> keep;        // when not empty, only these headers' names count
 };
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
@@ -98,16 +100,27 @@ int main(int argc, char** argv) {
   // kernel-mode headers of ddk/ clash with the user-mode ones.
   std::vector<Group> groups;
   {
-    Group sdk{"sdk", {"windows.h"}, {}};
+    Group sdk{"sdk", {"windows.h"}, {}, {}, {}};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
-    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}};
+    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, {}, {}};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
-    Group gl{"gl", {"windows.h"}, {}};
+    Group gl{"gl", {"windows.h"}, {}, {}, {}};
     for (auto& h : headersIn(include / "GL", "GL/")) gl.includes.push_back(h);
     for (auto& h : headersIn(include / "KHR", "KHR/")) gl.includes.push_back(h);
     groups.push_back(gl);
+    // A header that defines some names only under its prerequisite's define
+    // (routprot.h's MS_ROUTER_VERSION under #if MPR50) is read again with
+    // the prelude it is measured in, for its own names.
+    for (const auto& p : prerequisites()) {
+      if (p.defines.empty()) continue;
+      Group g{"sdk+" + p.key, {"windows.h", "winsock2.h", "ws2tcpip.h"}, {}, p.defines, {}};
+      g.includes.insert(g.includes.end(), p.includes.begin(), p.includes.end());
+      g.includes.insert(g.includes.end(), p.headers.begin(), p.headers.end());
+      g.keep.insert(p.headers.begin(), p.headers.end());
+      groups.push_back(g);
+    }
   }
 
   // Some headers include files that mingw-w64 does not ship (ATL, parts of
@@ -162,6 +175,7 @@ int main(int argc, char** argv) {
     const fs::path source = work / (g.name + ".c");
     {
       std::ofstream s(source, std::ios::trunc);
+      for (const auto& d : g.defines) s << "#define " << d << "\n";
       for (const auto& h : g.includes) s << "#include <" << h << ">\n";
     }
     std::string flags = baseFlags;
@@ -180,14 +194,19 @@ int main(int argc, char** argv) {
       std::cerr << "qorvane_tablegen: group " << g.name << " stopped on a fatal error (see " << log << ")\n";
       return 1;
     }
+    auto kept = [&](const std::string& file) { return g.keep.empty() || g.keep.count(candidates.headerOf(file)) != 0; };
     HeaderReader reader;
     reader.onRetire([&](const std::string& name, const Macro& old) {
-      candidates.addMacro(name, old, reader.macros(), reader.evaluator());
+      if (kept(old.file)) candidates.addMacro(name, old, reader.macros(), reader.evaluator());
     });
     reader.read(text);
     const Evaluator ev = reader.evaluator();
-    for (const auto& [name, m] : reader.macros().all()) candidates.addMacro(name, m, reader.macros(), ev);
-    for (const auto& [name, file] : reader.symbols().enumeratorSites) candidates.addEnumerator(name, file);
+    for (const auto& [name, m] : reader.macros().all()) {
+      if (kept(m.file)) candidates.addMacro(name, m, reader.macros(), ev);
+    }
+    for (const auto& [name, file] : reader.symbols().enumeratorSites) {
+      if (kept(file)) candidates.addEnumerator(name, file);
+    }
     if (g.name == "sdk") {
       const Macro* winnt = reader.macros().find("_WIN32_WINNT");
       if (winnt == nullptr || ev.valueOf(winnt->body) != 0x0A00) {
@@ -232,7 +251,11 @@ int main(int argc, char** argv) {
   for (auto& [header, j] : byHeader) {
     if (!only.empty() && only.count(header) == 0) continue;
     ProbeJob job{header, {}, std::move(j.names), std::move(j.macros)};
-    std::vector<std::size_t> order = {0, 1, 2};
+    // Last, after ntddk.h, as the drivers that use them include them: the
+    // SDK's device headers that need kernel-mode types (ntddser.h, ntdd8042.h
+    // and tdi.h use PHYSICAL_ADDRESS, PKINTERRUPT, UNICODE_STRING) or
+    // redeclare what windows.h declares (ntddvol.h, ntddtape.h).
+    std::vector<std::size_t> order = {0, 1, 2, 3};
     if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5};
     if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) order = {6, 0, 2};
     if (const Prerequisite* p = prerequisiteOf(header); p != nullptr) {

@@ -11,7 +11,10 @@ namespace qorvane::tablegen {
 // "#if MPR50 ... #error Router version not defined") or, where it has none,
 // the header that declares the type its first error names (lm*.h use
 // lmcons.h's NET_API_FUNCTION; the Direct3D caps headers their Direct3D
-// header's D3DDEVTYPE; gdiplus/*.h the types of gdiplus.h; ...). A header
+// header's D3DDEVTYPE; gdiplus/*.h the types of gdiplus.h; ...) or the
+// macro its values are written with (mapitags.h writes each PR_* with
+// mapidefs.h's PROP_TAG and PT_* types). psdk_inc/_dbg_common.h is the part
+// that dbghelp.h and imagehlp.h share, read after dbghelp.h. A header
 // whose prerequisite does not help still falls back to the plain contexts.
 // WSMAN_API_VERSION_1_1 is not used: wsman.h then names a type before it
 // declares it and does not compile as C.
@@ -56,9 +59,10 @@ const std::vector<Prerequisite>& prerequisites() {
       {"mfidl", {}, {"mfidl.h"}, {"mfreadwrite.h"}},
       {"mshtml", {}, {"mshtml.h"}, {"dhtmled.h"}},
       {"mapix", {}, {"mapix.h"}, {"mapihook.h"}},
-      {"mapidefs", {}, {"mapidefs.h"}, {"tnef.h"}},
+      {"mapidefs", {}, {"mapidefs.h"}, {"tnef.h", "mapitags.h"}},
       {"winldap", {}, {"winldap.h"}, {"winber.h"}},
       {"sql", {}, {"sql.h"}, {"odbcss.h"}},
+      {"dbghelp", {}, {"dbghelp.h"}, {"psdk_inc/_dbg_common.h"}},
   };
   return table;
 }

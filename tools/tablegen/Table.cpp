@@ -184,8 +184,15 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
     line.form = ValueForm::Decimal;
   } else {
     bool literal = false;
-    for (const Token& t : expanded) {
+    for (std::size_t i = 0; i < expanded.size(); ++i) {
+      const Token& t = expanded[i];
       if (isAttributeWord(t)) return std::nullopt;
+      // A name directly followed by a number is in no C expression: an
+      // instruction for another processor's assembler (YIELD "hint.m 0",
+      // "ssm 1 << PSR_I") or the compiler's own syntax ("__extension__ 1.0iF").
+      if (t.kind == Kind::Identifier && i + 1 < expanded.size() && expanded[i + 1].kind == Kind::Number) {
+        return std::nullopt;
+      }
       if (t.kind == Kind::Number || t.kind == Kind::Char || t.kind == Kind::String ||
           (t.kind == Kind::Identifier && t.text == "sizeof")) {
         literal = true;
