@@ -139,7 +139,10 @@ TEST_F(TableTest, HoldsNoReservedNameTypeAliasOrCode) {
   }
 }
 
-TEST_F(TableTest, MeetsTheSizeAndDecimalTarget) {
+// A floor just under the committed table (132,956 lines, 94.2% decimal): a
+// regeneration that loses a group of headers, or leaves values as text that
+// the compiler used to compute, fails here.
+TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
   std::size_t decimal = 0;
   for (std::string_view l : *lines) {
     std::string_view v = l.substr(l.find('=') + 1);
@@ -149,8 +152,8 @@ TEST_F(TableTest, MeetsTheSizeAndDecimalTarget) {
       ++decimal;
     }
   }
-  EXPECT_GE(lines->size(), 100000u);
-  EXPECT_GE(decimal * 10, lines->size() * 9) << decimal << " of " << lines->size() << " lines are decimal";
+  EXPECT_GE(lines->size(), 130000u);
+  EXPECT_GE(decimal * 100, lines->size() * 94) << decimal << " of " << lines->size() << " lines are decimal";
 }
 
 }  // namespace
