@@ -14,6 +14,14 @@ bool isIdentChar(char c) {
   return isIdentStart(c) || std::isdigit(static_cast<unsigned char>(c));
 }
 
+// Where the character or string literal whose opening quote is at `open`
+// stops: at its closing quote, or at the line end or text end that cuts it.
+std::size_t literalStop(std::string_view s, std::size_t open) {
+  std::size_t k = open + 1;
+  while (k < s.size() && s[k] != s[open] && s[k] != '\n') k += (s[k] == '\\' && k + 1 < s.size()) ? 2 : 1;
+  return k;
+}
+
 constexpr std::array<std::string_view, 23> kLongPunctuators = {
     "%:%:", "...", "<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==",
     "!=",   "&&",  "||",  "*=",  "/=", "%=", "+=", "-=", "&=", "^=", "|="};
@@ -54,8 +62,7 @@ std::vector<Token> tokenize(std::string_view s) {
       if (j < n && (s[j] == '"' || s[j] == '\'') &&
           (word == "L" || word == "u" || word == "U" || word == "u8")) {
         const char quote = s[j];
-        std::size_t k = j + 1;
-        while (k < n && s[k] != quote && s[k] != '\n') k += (s[k] == '\\' && k + 1 < n) ? 2 : 1;
+        std::size_t k = literalStop(s, j);
         if (k < n && s[k] == quote) ++k;
         push(quote == '"' ? Token::Kind::String : Token::Kind::Char, i, k);
         i = k;
@@ -80,8 +87,7 @@ std::vector<Token> tokenize(std::string_view s) {
       push(Token::Kind::Number, i, j);
       i = j;
     } else if (c == '"' || c == '\'') {
-      std::size_t k = i + 1;
-      while (k < n && s[k] != c && s[k] != '\n') k += (s[k] == '\\' && k + 1 < n) ? 2 : 1;
+      std::size_t k = literalStop(s, i);
       if (k < n && s[k] == c) ++k;
       push(c == '"' ? Token::Kind::String : Token::Kind::Char, i, k);
       i = k;
@@ -110,9 +116,7 @@ std::string stripComments(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '"' || c == '\'') {
-      std::size_t k = i + 1;
-      while (k < s.size() && s[k] != c && s[k] != '\n') k += (s[k] == '\\' && k + 1 < s.size()) ? 2 : 1;
-      const std::size_t end = std::min(k + 1, s.size());
+      const std::size_t end = std::min(literalStop(s, i) + 1, s.size());
       out.append(s.substr(i, end - i));
       i = end - 1;
     } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
@@ -147,9 +151,7 @@ std::string foldBlanks(std::string_view text) {
     pending = false;
     if (c == '"' || c == '\'') {
       // A string or character literal stays byte for byte.
-      std::size_t k = i + 1;
-      while (k < text.size() && text[k] != c && text[k] != '\n') k += (text[k] == '\\' && k + 1 < text.size()) ? 2 : 1;
-      const std::size_t end = std::min(k + 1, text.size());
+      const std::size_t end = std::min(literalStop(text, i) + 1, text.size());
       out.append(text.substr(i, end - i));
       i = end - 1;
     } else {
