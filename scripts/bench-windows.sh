@@ -15,7 +15,7 @@ if [[ "${1:-}" == phases ]]; then
 fi
 scripts/setup.sh windows
 [[ -f build-win64/build.ninja ]] || cmake --preset win64
-cmake --build build-win64 --target qorvane qorvane_probe_startup qorvane_probe_empty qorvane_probe_text qorvane_bench_win32 qorvane_probe_phases
+cmake --build build-win64 --target qorvane qorvane_probe_startup qorvane_probe_empty qorvane_probe_text qorvane_probe_floor qorvane_bench_win32 qorvane_probe_phases
 mkdir -p build-win64/packages/stage
 x86_64-w64-mingw32-strip -o build-win64/packages/stage/qorvane.exe build-win64/window/qorvane.exe
 build-win64/wine-run.sh cmd /c exit >/dev/null  # makes the prefix when missing

@@ -4,8 +4,10 @@
 Usage: startup.py BUILD_DIR [RUNS]
 
 Start-up: each probe is a whole process, from exec to its window shown and
-painted (it then ends at once); the three run interleaved RUNS times, the
-medians are compared. The keystroke and the copy come from
+painted (it then ends at once); the four run interleaved RUNS times, the
+medians are compared (the fourth, bench/win32/floor_probe.cpp, makes the main
+window's windows with the Win32 API alone, as the floor under the start-up).
+The keystroke and the copy come from
 qorvane_bench_win32 in one process. Needs a display and a running Wine
 server with the build's prefix (scripts/bench-windows.sh sets them up).
 """
@@ -23,6 +25,7 @@ probes = {
     "startup": os.path.join(build, "bench/win32/qorvane_probe_startup.exe"),
     "empty": os.path.join(build, "bench/win32/qorvane_probe_empty.exe"),
     "text": os.path.join(build, "bench/win32/qorvane_probe_text.exe"),
+    "floor": os.path.join(build, "bench/win32/qorvane_probe_floor.exe"),
 }
 
 
@@ -67,6 +70,9 @@ print(f"| Start-up under Wine, whole process (exec to window painted) | {median[
 print(f"| Empty Win32 window under Wine (baseline) | {median['empty']:.0f} ms | | |")
 print(f"| Win32 window with one line of Chinese text under Wine | {median['text']:.0f} ms | | |")
 print(f"| Start-up / window with one line of text | {ratio:.2f}x | <= 1.5x | {ratio / 1.5:.0%} |")
+floor = median["floor"] / median["text"]
+print(f"| The main window's windows alone, no table (bench/win32/floor_probe.cpp) / window with one line of text "
+      f"| {floor:.2f}x | | |")
 cpu_ratio = median_cpu["startup"] / median_cpu["text"]
 print(f"| CPU time: start-up {median_cpu['startup']:.0f} ms, window with one line of text "
       f"{median_cpu['text']:.0f} ms | {cpu_ratio:.2f}x | | |")
