@@ -72,13 +72,12 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 void Register(const wchar_t* name, WNDPROC proc) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = name;
+  const WNDCLASSEXW windowClass{.cbSize = sizeof(WNDCLASSEXW),
+                                .lpfnWndProc = proc,
+                                .hInstance = GetModuleHandleW(nullptr),
+                                .hCursor = LoadCursorW(nullptr, IDC_ARROW),
+                                .hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                                .lpszClassName = name};
   RegisterClassExW(&windowClass);
 }
 
