@@ -73,11 +73,17 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 void Register(const wchar_t* name, WNDPROC proc) {
   const WNDCLASSEXW windowClass{.cbSize = sizeof(WNDCLASSEXW),
+                                .style = 0,
                                 .lpfnWndProc = proc,
+                                .cbClsExtra = 0,
+                                .cbWndExtra = 0,
                                 .hInstance = GetModuleHandleW(nullptr),
+                                .hIcon = nullptr,
                                 .hCursor = LoadCursorW(nullptr, IDC_ARROW),
                                 .hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                                .lpszClassName = name};
+                                .lpszMenuName = nullptr,
+                                .lpszClassName = name,
+                                .hIconSm = nullptr};
   RegisterClassExW(&windowClass);
 }
 
