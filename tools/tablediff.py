@@ -50,6 +50,20 @@ def defining_headers():
     return out
 
 
+def is_list(value):
+    """Braces, a comma outside brackets, or a macro call that makes one."""
+    if re.match(r'^[LuU]?"', value):
+        return False
+    if "{" in value or re.match(r"^[A-Za-z_][A-Za-z0-9_]*\s*\(.*\)$", value):
+        return True
+    depth = 0
+    for c in value:
+        depth += c in "([" and 1 or c in ")]" and -1 or 0
+        if c == "," and depth == 0:
+            return True
+    return False
+
+
 def cause(name, old, new, enums, unreached=frozenset(), defined=None, measured=None):
     """The reason a name's lines changed, or None when they did not.
 
@@ -62,9 +76,13 @@ def cause(name, old, new, enums, unreached=frozenset(), defined=None, measured=N
             return "lost: its headers compile in no context (a prerequisite missing, C++ only, or not for Windows)"
         if all(INTEGER.match(v) for v in old):
             return "lost: not a constant of its header's context (undefined or not computable there)"
+        if any(is_list(v) for v in old):
+            return "lost: a list of values (GUID, structure, array), which no VB Const holds"
         return "lost: text that is no constant of its header's context"
     if old is None:
         header, context = (measured or {}).get(name, ("", ""))
+        if context == "sdkcxx":
+            return "new: a C++-only header measured as C++"
         if context.startswith("sdk+"):
             return f"new: its header measured after its prerequisite ({context})"
         if context == "ddk" and not header.startswith("ddk/"):

@@ -105,6 +105,20 @@ std::optional<std::string> arrayString(const std::vector<Token>& t, const Evalua
   return std::nullopt;
 }
 
+// An initialiser list: braces anywhere ({0x1, 0x2}, (GUID){...}) or a comma
+// outside brackets (0xe55199d6, 0x044c, ...), which in a constant can only
+// be the elements of one.
+bool isAggregate(const std::vector<Token>& tokens) {
+  int depth = 0;
+  for (const Token& t : tokens) {
+    if (isPunct(t, "{") || isPunct(t, "}")) return true;
+    if (isPunct(t, "(") || isPunct(t, "[")) ++depth;
+    if (isPunct(t, ")") || isPunct(t, "]")) --depth;
+    if (depth == 0 && isPunct(t, ",")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isTableName(std::string_view name) {
@@ -216,6 +230,10 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
     } else if (auto text = arrayString(inner, ev)) {
       line.value = *text;
       line.form = ValueForm::QuotedString;
+    } else if (isAggregate(expanded)) {
+      // A GUID, a structure or an array: no VB Const can hold a list of
+      // values, whether braced, bare or behind a macro call.
+      return std::nullopt;
     } else if (body.size() == 1 && body[0].kind == Kind::Identifier) {
       // An alias of a constant that does not evaluate: take that constant's
       // value so that the line stands on its own.
