@@ -300,9 +300,15 @@ TEST(ProbeTest, ReadsTheProbeArraysFromTheAssembly) {
       "\t.long\t-1\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
       "\t.globl\t__q7\n\t.align 8\n__q7:\n\t.space 8\n\t.long\t8\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
       "__q9:\n\t.long\t5\n"              // cut short: not a probe's answer
-      "__qx:\n\t.long\t1\n\t.ident\t\"GCC\"\n";
+      "__qx:\n\t.long\t1\n"
+      // C++ mangles a const of internal linkage
+      "__ZL4_q12:\n\t.long\t-2\n\t.long\t-1\n\t.long\t8\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "__ZLx_q13:\n\t.long\t1\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "\t.ident\t\"GCC\"\n";
   const auto values = parseProbeAssembly(text);
-  ASSERT_EQ(values.size(), 2u);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values.at(12).value, -2);
+  EXPECT_EQ(values.at(12).size, 8);
   EXPECT_EQ(values.at(0).value, 4294967295LL);
   EXPECT_EQ(values.at(0).size, 4);
   EXPECT_EQ(values.at(0).typeClass, 1);
@@ -383,6 +389,7 @@ TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
       {{{"d3d8.h", "220"}, {"d3d9.h", "32"}}, "d3d9.h"},
       {{{"d3d9.h", "32"}, {"d3d10.h", "1"}, {"d3d11.h", "7"}}, "d3d11.h"},
       {{{"ddk/ntddk.h", "1"}, {"winnt.h", "2"}}, "winnt.h"},
+      {{{"ntddstor.h", "17"}, {"winioctl.h", "20"}}, "winioctl.h"},  // BusTypeMax
       {{{"GL/glext.h", "1"}, {"wingdi.h", "2"}}, "wingdi.h"},
       {{{"a.h", "1"}, {"b.h", "2"}, {"c.h", "2"}}, "b.h"},
       {{{"b.h", "1"}, {"a.h", "2"}}, "a.h"},
@@ -400,12 +407,15 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
   std::set<std::string> seen;
   for (const auto& p : prerequisites()) {
     std::string expected;
-    for (const auto& d : p.defines) expected += "#define " + d + "\n";
+    for (const auto& d : preludeDefines(p.defines)) expected += "#define " + d + "\n";
+    expected += p.declarations;
     expected += "#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n";
     for (const auto& h : p.includes) expected += "#include <" + h + ">\n";
-    // The oracle's functions, without running the oracle.
-    const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p\" " +
-                            quoteShell(script) + "); prelude sdk+" + p.key + "' 2>&1";
+    expected += p.language + "\n";
+    // The oracle's functions, without running the oracle: the prelude, then
+    // the language it is compiled in.
+    const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p; /^prelude_includes() {/,/^}/p; /^lang_of() {/,/^}/p\" " +
+                            quoteShell(script) + "); prelude sdk+" + p.key + "; lang_of sdk+" + p.key + "' 2>&1";
     std::string got;
     if (FILE* f = popen(cmd.c_str(), "r")) {
       char buf[256];
@@ -419,6 +429,10 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
     }
   }
   EXPECT_EQ(prerequisiteOf("windows.h"), nullptr);
+  // A prerequisite that sets a version of its own replaces the target's.
+  EXPECT_EQ(preludeDefines({"UM_NDIS630"}), (std::vector<std::string>{std::string(kTargetVersion), "UM_NDIS630"}));
+  EXPECT_EQ(preludeDefines({"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}),
+            (std::vector<std::string>{"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}));
 }
 
 }  // namespace

@@ -52,14 +52,41 @@ prerequisite_defines() {
     security | wininet | ntsecapi) echo '#define SECURITY_WIN32' ;;
     wsman) echo '#define WSMAN_API_VERSION_1_0' ;;
     mpr50) echo '#define MPR50 1' ;;
+    ndis630) echo '#define UM_NDIS630' ;;
+    ws03) printf '#define _WIN32_WINNT 0x0502\n#define NTDDI_VERSION 0x05020000\n' ;;
   esac
 }
+# Types that no header declares, as opaque structures (DirectDraw's kernel
+# types for winddi.h, from headers mingw-w64 does not ship).
+prerequisite_declarations() {
+  local t
+  case $1 in
+    winddi | prntfont)
+      for t in VIDEOMEMORY DD_SURFACE_LOCAL DD_SURFACECALLBACKS DD_PALETTECALLBACKS DD_HALINFO DD_DIRECTDRAW_GLOBAL DD_CALLBACKS; do
+        if [[ $t == DD_SURFACE_LOCAL ]]; then
+          echo "typedef struct _$t $t, *P$t;"
+        else
+          echo "typedef struct _$t $t;"
+        fi
+      done
+      ;;
+    evcoll) echo 'typedef struct _EC_OBJECT_ARRAY_PROPERTY *EC_OBJECT_ARRAY_PROPERTY_HANDLE;' ;;
+  esac
+}
+# The version every prelude targets, unless a prerequisite sets its own: the
+# newest the headers know (sdkddkver.h's NTDDI_WIN10_CO).
+target='#define NTDDI_VERSION 0x0A00000B'
+
 prerequisite_includes() {
   local h
   case $1 in
     mmreg) h="mmreg.h" ;;
     lmcons) h="lmcons.h" ;;
-    security | wsman | mpr50) h="" ;;
+    security | wsman | mpr50 | ndis630 | ws03 | winddi | evcoll) h="" ;;
+    prntfont) h="winddi.h" ;;
+    ado) h="adoint.h" ;;
+    richedit) h="richedit.h" ;;
+    usbioctl) h="usb.h usbioctl.h" ;;
     wininet) h="wininet.h" ;;
     ntsecapi) h="sspi.h ntsecapi.h" ;;
     wia) h="wia.h" ;;
@@ -77,13 +104,22 @@ prerequisite_includes() {
 # The preludes, each precompiled once (the oracle's own, not the generator's).
 prelude() {
   if [[ $1 == sdk+* ]]; then
-    prerequisite_defines "${1#sdk+}"
-    prelude sdk
+    local own
+    own=$(prerequisite_defines "${1#sdk+}")
+    [[ $own == *NTDDI_VERSION* ]] || echo "$target"
+    [[ -z $own ]] || echo "$own"
+    prerequisite_declarations "${1#sdk+}"
+    prelude_includes sdk
     prerequisite_includes "${1#sdk+}"
     return
   fi
+  echo "$target"
+  prelude_includes "$1"
+}
+prelude_includes() {
   case $1 in
     sdk) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n' ;;
+    sdkcxx) prelude_includes sdk ;;
     gl) printf '#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n#include <GL/gl.h>\n' ;;
     win | ddkwin) printf '#include <windows.h>\n' ;;
     ddk) printf '#include <ntddk.h>\n' ;;
@@ -91,22 +127,32 @@ prelude() {
     *) echo "oracle: unknown context $1" >&2; exit 1 ;;
   esac
 }
+# The language each context is compiled in: C, or C++ for the headers that
+# are C++ only (-fpermissive lets ADO's unnamed members pass, and C++ spells
+# _Static_assert static_assert).
+lang_of() {
+  case $1 in
+    sdkcxx | sdk+ado | sdk+richedit) echo c++ ;;
+    *) echo c ;;
+  esac
+}
 flags_of() {
   local f="-isystem $include -idirafter $gen/stubs -I $work/ctx"
   [[ $1 == ddk* ]] && f="$f -I $include/ddk"
-  echo "$f"
+  [[ $(lang_of "$1") == c++ ]] && f="$f -fpermissive -D_Static_assert=static_assert"
+  echo "$f -x $(lang_of "$1")"
 }
 mkdir -p "$work/ctx"
 : >"$work/ctx/prelude.txt"
 # The contexts are the plain ones and those the generator's run used.
-for c in sdk win bare ddk ddkwin ddkbare gl $(cut -f3 "$gen/provenance.txt" | grep '^sdk+' | sort -u); do
+for c in sdk win bare ddk ddkwin ddkbare gl sdkcxx $(cut -f3 "$gen/provenance.txt" | grep '^sdk+' | sort -u); do
   prelude "$c" >"$work/ctx/oracle_$c.h"
   # shellcheck disable=SC2046
-  nice $cc -w -x c-header $(flags_of "$c") "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true
+  nice $cc -w $(flags_of "$c") -x "$(lang_of "$c")-header" "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true
   # The headers the prelude itself includes: including one again changes
   # nothing, so all their lines share one check file (saves a unit each).
   # shellcheck disable=SC2046
-  nice $cc -H -E -w -x c $(flags_of "$c") "$work/ctx/oracle_$c.h" -o /dev/null 2>&1 |
+  nice $cc -H -E -w $(flags_of "$c") "$work/ctx/oracle_$c.h" -o /dev/null 2>&1 |
     sed -n "s|^\.* $include/||p" | sort -u | sed "s|^|$c\t|" >>"$work/ctx/prelude.txt" || true
 done
 
@@ -184,7 +230,7 @@ check() {
     }
   ' "$(dirname "$src")/map.txt" "${src%.c}.log" >"${src%.c}.result"
 }
-export -f check flags_of
+export -f check flags_of lang_of
 export cc include gen work
 find "$work/checks" -name '*.c' -print0 | sort -z | xargs -0 -n 1 -P 2 bash -c 'check "$0"'
 cat "$work/checks/"*.result >"$work/results.txt" 2>/dev/null || : >"$work/results.txt"

@@ -48,6 +48,7 @@ struct Group {
   std::vector<std::string> flags;
   std::vector<std::string> defines;  // "NAME" or "NAME VALUE", before the includes
   std::set<std::string> keep;        // when not empty, only these headers' names count
+  std::string declarations = {};     // after the defines, before the includes
 };
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
@@ -100,22 +101,30 @@ int main(int argc, char** argv) {
   // kernel-mode headers of ddk/ clash with the user-mode ones.
   std::vector<Group> groups;
   {
-    Group sdk{"sdk", {"windows.h"}, {}, {}, {}};
+    Group sdk{"sdk", {"windows.h"}, {}, preludeDefines({}), {}};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
-    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, {}, {}};
+    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, preludeDefines({}), {}};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
-    Group gl{"gl", {"windows.h"}, {}, {}, {}};
-    for (auto& h : headersIn(include / "GL", "GL/")) gl.includes.push_back(h);
+    // glcorearb.h is the core profile's alternative to gl.h and glext.h:
+    // read before glext.h, its version guards (GL_VERSION_1_2, ...) would
+    // hide glext.h's compatibility names (GL_RESCALE_NORMAL).
+    Group gl{"gl", {"windows.h"}, {}, preludeDefines({}), {}};
+    Group glcore{"glcore", {"windows.h", "GL/glcorearb.h"}, {}, preludeDefines({}), {}};
+    for (auto& h : headersIn(include / "GL", "GL/")) {
+      if (h != "GL/glcorearb.h") gl.includes.push_back(h);
+    }
     for (auto& h : headersIn(include / "KHR", "KHR/")) gl.includes.push_back(h);
     groups.push_back(gl);
+    groups.push_back(glcore);
     // A header that defines some names only under its prerequisite's define
     // (routprot.h's MS_ROUTER_VERSION under #if MPR50) is read again with
     // the prelude it is measured in, for its own names.
     for (const auto& p : prerequisites()) {
       if (p.defines.empty()) continue;
-      Group g{"sdk+" + p.key, {"windows.h", "winsock2.h", "ws2tcpip.h"}, {}, p.defines, {}};
+      Group g{"sdk+" + p.key, {"windows.h", "winsock2.h", "ws2tcpip.h"}, {}, preludeDefines(p.defines), {}};
+      g.declarations = p.declarations;
       g.includes.insert(g.includes.end(), p.includes.begin(), p.includes.end());
       g.includes.insert(g.includes.end(), p.headers.begin(), p.headers.end());
       g.keep.insert(p.headers.begin(), p.headers.end());
@@ -176,6 +185,7 @@ int main(int argc, char** argv) {
     {
       std::ofstream s(source, std::ios::trunc);
       for (const auto& d : g.defines) s << "#define " << d << "\n";
+      s << g.declarations;
       for (const auto& h : g.includes) s << "#include <" << h << ">\n";
     }
     std::string flags = baseFlags;
@@ -213,6 +223,14 @@ int main(int argc, char** argv) {
         std::cerr << "qorvane_tablegen: the headers do not target Windows 10 by default\n";
         return 1;
       }
+      for (const auto& [name, m] : reader.macros().all()) {
+        const auto v = name.rfind("NTDDI_WIN", 0) == 0 ? ev.valueOf(m.body) : std::nullopt;
+        if (v && *v > kTargetNtddi) {
+          std::cerr << "qorvane_tablegen: the headers know a version newer than the target (" << name
+                    << "); update kTargetVersion\n";
+          return 1;
+        }
+      }
     }
   }
 
@@ -221,21 +239,28 @@ int main(int argc, char** argv) {
   const std::string ddkDir = "-I " + quoteShell((include / "ddk").string());
   // OpenGL's extension headers expect GL/gl.h before them.
   std::vector<Context> contexts = {
-      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "", {}},
-      {"win", {"windows.h"}, "", {}},
-      {"bare", {}, "", {}},
-      {"ddk", {"ntddk.h"}, ddkDir, {}},
-      {"ddkwin", {"windows.h"}, ddkDir, {}},
-      {"ddkbare", {}, ddkDir, {}},
-      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, "", {}}};
+      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "", preludeDefines({})},
+      {"win", {"windows.h"}, "", preludeDefines({})},
+      {"bare", {}, "", preludeDefines({})},
+      {"ddk", {"ntddk.h"}, ddkDir, preludeDefines({})},
+      {"ddkwin", {"windows.h"}, ddkDir, preludeDefines({})},
+      {"ddkbare", {}, ddkDir, preludeDefines({})},
+      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, "", preludeDefines({})},
+      // Last, for the headers that are C++ only (ADO's adoint.h and
+      // adoctint.h, ddk/usbprotocoldefs.h): the SDK context as C++.
+      // -fpermissive lets ADO's unnamed members pass, as MSVC does.
+      {"sdkcxx", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "-fpermissive", preludeDefines({}), {}, "c++"}};
   // A header that needs another header or a define first (Prerequisites.cpp)
   // is tried first in the SDK context with that prerequisite added.
   const std::size_t firstPrerequisite = contexts.size();
+  const std::size_t cxx = 7;  // the SDK context as C++
   for (const auto& p : prerequisites()) {
-    Context c = contexts[0];
+    Context c = p.language == "c++" ? contexts[cxx] : contexts.front();
+    c.name = contexts.front().name;
     c.name += "+" + p.key;
-    c.defines = p.defines;
+    c.defines = preludeDefines(p.defines);
     c.includes.insert(c.includes.end(), p.includes.begin(), p.includes.end());
+    c.declarations = p.declarations;
     contexts.push_back(c);
   }
   Prober prober(cc, baseFlags, work / "probes");
@@ -255,9 +280,13 @@ int main(int argc, char** argv) {
     // SDK's device headers that need kernel-mode types (ntddser.h, ntdd8042.h
     // and tdi.h use PHYSICAL_ADDRESS, PKINTERRUPT, UNICODE_STRING) or
     // redeclare what windows.h declares (ntddvol.h, ntddtape.h).
-    std::vector<std::size_t> order = {0, 1, 2, 3};
-    if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5};
+    std::vector<std::size_t> order = {0, 1, 2, 3, cxx};
+    if (header.rfind("ddk/", 0) == 0) order = {3, 4, 5, cxx};
     if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) order = {6, 0, 2};
+    // First after ntddk.h: the SDK's device headers whose include guard
+    // windows.h's winioctl.h sets too (ntddstor.h's
+    // DeviceDsmAction_OffloadRead is read nowhere else).
+    if (isWinioctlCopy(header)) order = {3, 0, 1, 2};
     if (const Prerequisite* p = prerequisiteOf(header); p != nullptr) {
       const auto k = static_cast<std::size_t>(p - prerequisites().data());
       order.insert(order.begin(), firstPrerequisite + k);

@@ -35,15 +35,21 @@ int direct3DVersion(const std::string& header) {
 
 }  // namespace
 
+bool isWinioctlCopy(const std::string& header) {
+  return header == "ntddstor.h" || header == "ntdddisk.h" || header == "devioctl.h";
+}
+
 // In order: a legacy header loses to any other; a newer Direct3D wins over
 // an older one; a user-mode SDK header wins over OpenGL's (GL/, KHR/), and
-// both over the kernel-mode headers (ddk/).
+// both over the kernel-mode headers (ddk/, and the device headers measured
+// after ntddk.h whose user-mode copy is winioctl.h: BusTypeMax is 20 there,
+// 17 in the older ntddstor.h).
 int headerRank(const std::string& header) {
   int rank = 0;
   if (isLegacy(header)) rank += 1000;
   if (const int d3d = direct3DVersion(header); d3d > 0) rank += 100 - d3d;
   if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) rank += 200;
-  if (header.rfind("ddk/", 0) == 0) rank += 400;
+  if (header.rfind("ddk/", 0) == 0 || isWinioctlCopy(header)) rank += 400;
   return rank;
 }
 

@@ -11,6 +11,12 @@ struct Option {
   std::string value;
 };
 
+// A device header of the SDK whose content windows.h's winioctl.h copies
+// under the same include guard (ntddstor.h, ntdddisk.h, devioctl.h): after
+// windows.h its own names are never read, so it is measured after ntddk.h,
+// as a driver includes it.
+bool isWinioctlCopy(const std::string& header);
+
 // How current a header's API is: lower is newer. See Precedence.cpp.
 int headerRank(const std::string& header);
 

@@ -18,7 +18,32 @@ namespace qorvane::tablegen {
 // whose prerequisite does not help still falls back to the plain contexts.
 // WSMAN_API_VERSION_1_1 is not used: wsman.h then names a type before it
 // declares it and does not compile as C.
+//
+// Three kinds go further than a header's own request:
+// - UM_NDIS630 asks ntddndis.h for the newest NDIS it knows (6.30), as a
+//   user-mode NDIS program does; without it the header leaves out its
+//   NDIS 6.1 to 6.30 names.
+// - Server 2003 ("ws03") for the headers that declare an enumeration twice
+//   at the newest version (clusapi.h's CLUSTER_RESOURCE_STATE again under
+//   _WIN32_WINNT >= 0x0600; vds.h through vdslun.h; dhcpsapi.h and
+//   sdoias.h likewise) and so compile at no newer one: their names of Vista
+//   and later stay out.
+// - C++ for headers that are C++ only and need another first: ADO's
+//   adojet.h and adomd.h use adoint.h's interfaces, textserv.h richedit.h's
+//   CHARFORMATW.
+// - Types that no header of mingw-w64 declares, as opaque structures:
+//   winddi.h names DirectDraw's kernel types of ddrawint.h and d3dnthal.h,
+//   which mingw-w64 does not ship; evcoll.h a handle type. Their constants
+//   use none of them.
 const std::vector<Prerequisite>& prerequisites() {
+  static const std::string kDirectDrawKernelTypes =
+      "typedef struct _VIDEOMEMORY VIDEOMEMORY;\n"
+      "typedef struct _DD_SURFACE_LOCAL DD_SURFACE_LOCAL, *PDD_SURFACE_LOCAL;\n"
+      "typedef struct _DD_SURFACECALLBACKS DD_SURFACECALLBACKS;\n"
+      "typedef struct _DD_PALETTECALLBACKS DD_PALETTECALLBACKS;\n"
+      "typedef struct _DD_HALINFO DD_HALINFO;\n"
+      "typedef struct _DD_DIRECTDRAW_GLOBAL DD_DIRECTDRAW_GLOBAL;\n"
+      "typedef struct _DD_CALLBACKS DD_CALLBACKS;\n";
   static const std::vector<Prerequisite> table = {
       {"mmreg", {}, {"mmreg.h"}, {"msacm.h"}},
       {"lmcons",
@@ -57,14 +82,33 @@ const std::vector<Prerequisite>& prerequisites() {
       {"propsys", {}, {"propsys.h"}, {"identitystore.h"}},
       {"uiautomationcore", {}, {"uiautomationcore.h"}, {"uiautomationcoreapi.h"}},
       {"mfidl", {}, {"mfidl.h"}, {"mfreadwrite.h"}},
-      {"mshtml", {}, {"mshtml.h"}, {"dhtmled.h"}},
+      {"mshtml", {}, {"mshtml.h"}, {"dhtmled.h", "mshtmdid.h"}},
       {"mapix", {}, {"mapix.h"}, {"mapihook.h"}},
       {"mapidefs", {}, {"mapidefs.h"}, {"tnef.h", "mapitags.h"}},
       {"winldap", {}, {"winldap.h"}, {"winber.h"}},
       {"sql", {}, {"sql.h"}, {"odbcss.h"}},
       {"dbghelp", {}, {"dbghelp.h"}, {"psdk_inc/_dbg_common.h"}},
+      {"usbioctl", {}, {"usb.h", "usbioctl.h"}, {"usbuser.h"}},
+      {"ndis630", {"UM_NDIS630"}, {}, {"ntddndis.h"}},
+      {"ws03",
+       {"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"},
+       {},
+       {"clusapi.h", "dhcpsapi.h", "sdoias.h", "vds.h"}},
+      {"winddi", {}, {}, {"winddi.h"}, kDirectDrawKernelTypes},
+      {"prntfont", {}, {"winddi.h"}, {"prntfont.h"}, kDirectDrawKernelTypes},
+      {"evcoll", {}, {}, {"evcoll.h"}, "typedef struct _EC_OBJECT_ARRAY_PROPERTY *EC_OBJECT_ARRAY_PROPERTY_HANDLE;\n"},
+      {"ado", {}, {"adoint.h"}, {"adojet.h", "adomd.h"}, {}, "c++"},
+      {"richedit", {}, {"richedit.h"}, {"textserv.h"}, {}, "c++"},
   };
   return table;
+}
+
+std::vector<std::string> preludeDefines(const std::vector<std::string>& own) {
+  std::vector<std::string> out;
+  const bool ownVersion = std::any_of(own.begin(), own.end(), [](const std::string& d) { return d.rfind("NTDDI_VERSION ", 0) == 0; });
+  if (!ownVersion) out.emplace_back(kTargetVersion);
+  out.insert(out.end(), own.begin(), own.end());
+  return out;
 }
 
 const Prerequisite* prerequisiteOf(const std::string& header) {

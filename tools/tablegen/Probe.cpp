@@ -99,9 +99,25 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
     std::string_view l(line);
     l.remove_prefix(first);
     // 32-bit Windows prefixes C symbols with "_": _q0 is the label __q0.
-    if (l.size() > 4 && l.substr(0, 3) == "__q" && l.back() == ':') {
+    // C++ mangles a namespace-scope const (its linkage is internal): _q0 is
+    // the label __ZL3_q0 there.
+    std::string_view number;
+    bool label = false;
+    if (l.size() > 4 && l.back() == ':') {
+      if (l.substr(0, 3) == "__q") {
+        label = true;
+        number = l.substr(3, l.size() - 4);
+      } else if (l.substr(0, 4) == "__ZL") {
+        const std::size_t q = l.find_first_not_of("0123456789", 4);
+        if (q != std::string_view::npos && q > 4 && l.substr(q, 2) == "_q") {
+          label = true;
+          number = l.substr(q + 2, l.size() - q - 3);
+        }
+      }
+    }
+    if (label) {
       finish();
-      const std::string digits(l.substr(3, l.size() - 4));
+      const std::string digits(number);
       if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         inProbe = true;
         current = std::stoul(digits);
@@ -184,11 +200,12 @@ void Prober::prepare(const Context& c) {
   {
     std::ofstream o(h, std::ios::trunc);
     for (const auto& d : c.defines) o << "#define " << d << "\n";
+    o << c.declarations;
     for (const auto& inc : c.includes) o << "#include <" << inc << ">\n";
   }
   // Without the precompiled file the compiler reads the prelude itself, so a
   // failure here only costs time.
-  const std::string cmd = quoteShell(cc_) + " -w -x c-header " + flags_ + " " + c.flags + " " +
+  const std::string cmd = quoteShell(cc_) + " -w " + flags_ + " " + c.flags + " -x " + c.language + "-header " +
                           quoteShell(h.string()) + " -o " + quoteShell(h.string() + ".gch") + " 2>/dev/null";
   std::system(cmd.c_str());
 }
@@ -247,7 +264,7 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
     // Macro expansions are tracked so that an error in a macro's body is
     // reported on the line of the probe that expanded it.
     const std::string cmd = "LC_ALL=C " + quoteShell(cc_) + " -S -w -fmax-errors=" + std::to_string(kMaxErrors) + " -fdiagnostics-plain-output " + flags_ + " " +
-                            c.flags + " -I " + quoteShell((work_ / "ctx").string()) + " " + quoteShell(source) +
+                            c.flags + " -I " + quoteShell((work_ / "ctx").string()) + " -x " + c.language + " " + quoteShell(source) +
                             " -o " + quoteShell(base.string() + ".s") + " 2> " + quoteShell(base.string() + ".log");
     int status = std::system(cmd.c_str());
     // A compiler killed or crashed (out of memory on a loaded machine) says

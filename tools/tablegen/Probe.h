@@ -33,6 +33,8 @@ struct Context {
   std::vector<std::string> includes;  // between < >, in order
   std::string flags;                  // extra compiler options, quoted for the shell
   std::vector<std::string> defines;   // "NAME" or "NAME VALUE", before the includes
+  std::string declarations = {};      // C declarations after the defines, before the includes
+  std::string language = "c";         // the compiler's -x: "c" or "c++"
 };
 
 // One header to measure: the contexts to try in turn (the first one in
