@@ -106,8 +106,8 @@ TEST_F(TableTest, NoLineRepeats) {
 }
 
 // Names of the compiler and its runtime, aliases of types and code are not
-// constants of the API.
-TEST_F(TableTest, HoldsNoReservedNameTypeAliasOrCode) {
+// constants of the API, and no VB Const holds a list of values.
+TEST_F(TableTest, HoldsNoReservedNameTypeAliasCodeOrList) {
   static const std::string_view typeWords[] = {"char",  "short",    "int",    "long",  "signed", "unsigned",
                                                "void",  "float",    "double", "const", "volatile", "_Bool",
                                                "struct", "union",   "enum",   "__int8", "__int16", "__int32",
@@ -136,10 +136,18 @@ TEST_F(TableTest, HoldsNoReservedNameTypeAliasOrCode) {
     if (value.empty() || value.front() == '"' || value.substr(0, 2) == "L\"") continue;
     EXPECT_EQ(value.find(';'), std::string_view::npos) << l;
     EXPECT_EQ(value.find("##"), std::string_view::npos) << l;
+    EXPECT_EQ(value.find('{'), std::string_view::npos) << l;
+    int depth = 0;
+    bool topLevelComma = false;
+    for (char c : value) {
+      depth += (c == '(' || c == '[') - (c == ')' || c == ']');
+      topLevelComma = topLevelComma || (c == ',' && depth == 0);
+    }
+    EXPECT_FALSE(topLevelComma) << l;
   }
 }
 
-// A floor just under the committed table (132,956 lines, 94.2% decimal): a
+// A floor just under the committed table (135,084 lines, 95.4% decimal): a
 // regeneration that loses a group of headers, or leaves values as text that
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
@@ -152,8 +160,8 @@ TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
       ++decimal;
     }
   }
-  EXPECT_GE(lines->size(), 130000u);
-  EXPECT_GE(decimal * 100, lines->size() * 94) << decimal << " of " << lines->size() << " lines are decimal";
+  EXPECT_GE(lines->size(), 135000u);
+  EXPECT_GE(decimal * 100, lines->size() * 95) << decimal << " of " << lines->size() << " lines are decimal";
 }
 
 }  // namespace

@@ -76,6 +76,24 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       {"D3DCAPS2_FULLSCREENGAMMA", "131072"},   // d3d9caps.h after d3d9.h
       {"WIA_DPS_DOCUMENT_HANDLING_SELECT", "3088"},  // wiadef.h after wia.h
       {"JOY_HW_LASTENTRY", "13"},               // DirectInput's dinputd.h over mmddk.h's 12
+      {"DOT11_RSN_KCK_LENGTH", "16"},           // ntddndis.h for NDIS 6.30 (UM_NDIS630)
+      {"ClusterResourceOnline", "2"},           // clusapi.h at Server 2003
+      {"BMF_24BPP", "5"},                       // winddi.h with DirectDraw's kernel types declared
+      {"DISPID_DWEBBRIDGEEVENTS_ONCLICK", "-600"},  // mshtmdid.h after mshtml.h (olectl.h's DISPID_CLICK)
+      // The newest version the headers know, NTDDI_WIN10_CO.
+      {"COPY_FILE_DIRECTORY", "128"},
+      {"LOAD_LIBRARY_SEARCH_SYSTEM32_NO_FORWARDER", "16384"},
+      // C++-only headers measured as C++.
+      {"adOpenKeyset", "1"},                    // ADO's adoint.h
+      {"PID_SETUP", "13"},                      // ddk/usbprotocoldefs.h
+      // ntddstor.h after ntddk.h; winioctl.h's newer copy wins where they differ.
+      {"DeviceDsmAction_OffloadRead", "-2147483645"},
+      {"BusTypeMax", "20"},
+      // OpenGL's compatibility names, not hidden by glcorearb.h.
+      {"GL_RESCALE_NORMAL", "32826"},
+      // Lists of values: no VB Const holds one.
+      {"ANONYMOUS_LOGON_LUID", nullptr},
+      {"SVCID_NEWS_TCP", nullptr},
       // Strings byte for byte, blanks inside the literal kept.
       {"ACCESS_LETTERS", "\"RWCXDAP         \""},
       // Named versions stay; the build's settings and the runtime's streams do not.
@@ -120,6 +138,7 @@ TEST(TableValuesTest, OnlySixtyFourBitValuesLieBetweenTwoToThe31And32) {
       "SAP_MASK",                         // bthdef.h: 0x0000FFFFFFFFULL
       "SECURITY_TRUSTED_INSTALLER_RID2",  // winnt.h: 3418522649, a long long literal
       "SECURITY_TRUSTED_INSTALLER_RID5",
+      "adCreateStructDoc",  // adoint.h: 0x80000000 beside adFailIfNotExists = -1
       // mtsadmin.h: mtsErrRegistrarFailed = (HRESULT)0x80110423 makes the enumeration long long.
       "mtsErrBadForward", "mtsErrBadIID", "mtsErrCanNotExportAppProxy", "mtsErrCanNotExportSystemPack",
       "mtsErrDownloadFailed", "mtsErrNoAccessToUNC", "mtsErrNoRegistryRead", "mtsErrNoRegistryRepair",
