@@ -430,7 +430,7 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
   }
   EXPECT_EQ(prerequisiteOf("windows.h"), nullptr);
   // A prerequisite that sets a version of its own replaces the target's.
-  EXPECT_EQ(preludeDefines({"UM_NDIS630"}), (std::vector<std::string>{std::string(kTargetVersion), "UM_NDIS630"}));
+  EXPECT_EQ(preludeDefines({"UM_NDIS630"}), (std::vector<std::string>{"NTDDI_VERSION 0x0A00000B", "UM_NDIS630"}));
   EXPECT_EQ(preludeDefines({"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}),
             (std::vector<std::string>{"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}));
 }

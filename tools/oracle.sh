@@ -59,16 +59,17 @@ prerequisite_defines() {
 # Types that no header declares, as opaque structures (DirectDraw's kernel
 # types for winddi.h, from headers mingw-w64 does not ship).
 prerequisite_declarations() {
-  local t
   case $1 in
     winddi | prntfont)
-      for t in VIDEOMEMORY DD_SURFACE_LOCAL DD_SURFACECALLBACKS DD_PALETTECALLBACKS DD_HALINFO DD_DIRECTDRAW_GLOBAL DD_CALLBACKS; do
-        if [[ $t == DD_SURFACE_LOCAL ]]; then
-          echo "typedef struct _$t $t, *P$t;"
-        else
-          echo "typedef struct _$t $t;"
-        fi
-      done
+      cat <<'EOF'
+typedef struct _VIDEOMEMORY VIDEOMEMORY;
+typedef struct _DD_SURFACE_LOCAL DD_SURFACE_LOCAL, *PDD_SURFACE_LOCAL;
+typedef struct _DD_SURFACECALLBACKS DD_SURFACECALLBACKS;
+typedef struct _DD_PALETTECALLBACKS DD_PALETTECALLBACKS;
+typedef struct _DD_HALINFO DD_HALINFO;
+typedef struct _DD_DIRECTDRAW_GLOBAL DD_DIRECTDRAW_GLOBAL;
+typedef struct _DD_CALLBACKS DD_CALLBACKS;
+EOF
       ;;
     evcoll) echo 'typedef struct _EC_OBJECT_ARRAY_PROPERTY *EC_OBJECT_ARRAY_PROPERTY_HANDLE;' ;;
   esac

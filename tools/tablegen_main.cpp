@@ -184,9 +184,7 @@ int main(int argc, char** argv) {
     const fs::path source = work / (g.name + ".c");
     {
       std::ofstream s(source, std::ios::trunc);
-      for (const auto& d : g.defines) s << "#define " << d << "\n";
-      s << g.declarations;
-      for (const auto& h : g.includes) s << "#include <" << h << ">\n";
+      writePrelude(s, g.defines, g.declarations, g.includes);
     }
     std::string flags = baseFlags;
     for (const auto& f : g.flags) flags += " " + quoteShell(f);
@@ -227,7 +225,7 @@ int main(int argc, char** argv) {
         const auto v = name.rfind("NTDDI_WIN", 0) == 0 ? ev.valueOf(m.body) : std::nullopt;
         if (v && *v > kTargetNtddi) {
           std::cerr << "qorvane_tablegen: the headers know a version newer than the target (" << name
-                    << "); update kTargetVersion\n";
+                    << "); update kTargetNtddi\n";
           return 1;
         }
       }
@@ -253,11 +251,10 @@ int main(int argc, char** argv) {
   // A header that needs another header or a define first (Prerequisites.cpp)
   // is tried first in the SDK context with that prerequisite added.
   const std::size_t firstPrerequisite = contexts.size();
-  const std::size_t cxx = 7;  // the SDK context as C++
+  const std::size_t cxx = firstPrerequisite - 1;  // the last plain one: the SDK context as C++
   for (const auto& p : prerequisites()) {
     Context c = p.language == "c++" ? contexts[cxx] : contexts.front();
-    c.name = contexts.front().name;
-    c.name += "+" + p.key;
+    c.name = "sdk+" + p.key;
     c.defines = preludeDefines(p.defines);
     c.includes.insert(c.includes.end(), p.includes.begin(), p.includes.end());
     c.declarations = p.declarations;

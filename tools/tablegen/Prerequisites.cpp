@@ -1,6 +1,7 @@
 #include "tablegen/Prerequisites.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qorvane::tablegen {
 
@@ -106,7 +107,11 @@ const std::vector<Prerequisite>& prerequisites() {
 std::vector<std::string> preludeDefines(const std::vector<std::string>& own) {
   std::vector<std::string> out;
   const bool ownVersion = std::any_of(own.begin(), own.end(), [](const std::string& d) { return d.rfind("NTDDI_VERSION ", 0) == 0; });
-  if (!ownVersion) out.emplace_back(kTargetVersion);
+  if (!ownVersion) {
+    char target[32];
+    std::snprintf(target, sizeof target, "NTDDI_VERSION 0x%08llX", static_cast<unsigned long long>(kTargetNtddi));
+    out.emplace_back(target);
+  }
   out.insert(out.end(), own.begin(), own.end());
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qorvane::tablegen {
@@ -23,15 +22,16 @@ struct Prerequisite {
 
 const std::vector<Prerequisite>& prerequisites();
 
-// The version every header is read and measured at, written before the
-// includes: the newest that the headers know (sdkddkver.h's NTDDI_WIN10_CO;
-// without it they target plain Windows 10, NTDDI_WIN10). The generator stops
-// when the headers name a newer one. tools/oracle.sh writes the same line.
-inline constexpr std::string_view kTargetVersion = "NTDDI_VERSION 0x0A00000B";
+// The version every header is read and measured at, defined before the
+// includes as NTDDI_VERSION: the newest that the headers know (sdkddkver.h's
+// NTDDI_WIN10_CO; without it they target plain Windows 10, NTDDI_WIN10). The
+// generator stops when the headers name a newer one. tools/oracle.sh writes
+// the same define.
 inline constexpr std::int64_t kTargetNtddi = 0x0A00000B;
 
-// The defines a prelude starts with: the target version, unless `own` (a
-// prerequisite's defines) sets a version of its own, then `own`.
+// The defines a prelude starts with: the target version
+// ("NTDDI_VERSION 0x0A00000B"), unless `own` (a prerequisite's defines) sets
+// a version of its own, then `own`.
 std::vector<std::string> preludeDefines(const std::vector<std::string>& own);
 
 // The prerequisite of `header`, or nullptr when it needs none.

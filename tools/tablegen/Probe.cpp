@@ -58,6 +58,13 @@ std::int64_t Probed::written() const {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
+void writePrelude(std::ostream& o, const std::vector<std::string>& defines, const std::string& declarations,
+                  const std::vector<std::string>& includes) {
+  for (const auto& d : defines) o << "#define " << d << "\n";
+  o << declarations;
+  for (const auto& inc : includes) o << "#include <" << inc << ">\n";
+}
+
 std::string quoteShell(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
@@ -199,9 +206,7 @@ void Prober::prepare(const Context& c) {
   const fs::path h = work_ / "ctx" / (c.name + ".h");
   {
     std::ofstream o(h, std::ios::trunc);
-    for (const auto& d : c.defines) o << "#define " << d << "\n";
-    o << c.declarations;
-    for (const auto& inc : c.includes) o << "#include <" << inc << ">\n";
+    writePrelude(o, c.defines, c.declarations, c.includes);
   }
   // Without the precompiled file the compiler reads the prelude itself, so a
   // failure here only costs time.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <mutex>
 #include <set>
@@ -92,6 +93,11 @@ class Prober {
 };
 
 // A word quoted for the shell; a whole file's bytes.
+// The start of a translation unit: the defines, the declarations (types no
+// header declares, which need nothing before them), then the includes.
+void writePrelude(std::ostream& o, const std::vector<std::string>& defines, const std::string& declarations,
+                  const std::vector<std::string>& includes);
+
 std::string quoteShell(const std::string& s);
 std::string readFile(const std::filesystem::path& p);
 
