@@ -1,13 +1,11 @@
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 #include <optional>
 
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
+#include "platform/qt/InstanceLock.h"
 #include "platform/qt/ModalMessageBoxes.h"
 #include "platform/qt/SystemClipboard.h"
 #include "platform/qt/UserFolders.h"
@@ -16,9 +14,10 @@ namespace qorvane::platform {
 namespace {
 
 // Beside the working file, hidden: ".API_235.tmp.lock".
-QString InstanceLockPath(const std::string& workFile) {
-  const QFileInfo file(QFile::decodeName(workFile.c_str()));
-  return file.path() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
+std::string InstanceLockPath(const std::string& workFile) {
+  const std::string::size_type slash = workFile.rfind('/');
+  const std::string::size_type name = slash == std::string::npos ? 0 : slash + 1;
+  return workFile.substr(0, name) + "." + workFile.substr(name) + ".lock";
 }
 
 }  // namespace
@@ -28,10 +27,8 @@ struct Application::Parts {
       : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
 
   QApplication app;
-  // Held until the process ends. The lock of a process that has died (it
-  // names its process id) is taken over at once; while the holder lives its
-  // file lock keeps the lock file from being removed.
-  std::unique_ptr<QLockFile> instanceLock;
+  // Held until the process ends.
+  std::unique_ptr<InstanceLock> instanceLock;
   std::optional<bool> prevInstance;
 
   DiskFiles files;
@@ -53,11 +50,10 @@ Application::~Application() = default;
 bool Application::PrevInstance(std::u16string_view workFile) {
   if (!parts_->prevInstance) {
     parts_->instanceLock =
-        std::make_unique<QLockFile>(InstanceLockPath(parts_->files.NativePath(workFile)));
+        std::make_unique<InstanceLock>(InstanceLockPath(parts_->files.NativePath(workFile)));
     // Only a lock held by another instance counts: a lock that cannot be made
     // at all must not keep the program from starting.
-    parts_->prevInstance = !parts_->instanceLock->tryLock(0) &&
-                           parts_->instanceLock->error() == QLockFile::LockFailedError;
+    parts_->prevInstance = parts_->instanceLock->state() == InstanceLock::State::HeldElsewhere;
   }
   return *parts_->prevInstance;
 }
