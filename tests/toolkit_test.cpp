@@ -422,11 +422,11 @@ TEST(Images, SplitterCursorAndWindowIconLoadFromResources) {
   const QIcon icon = Window(form)->windowIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
-  // Every size the package installs in the hicolor theme, so that a window
-  // manager at scale 2 gets a sharp 64 x 64 image rather than a 32 x 32 one.
+  // The sizes a window's icon is shown at, so that a window manager at
+  // scale 2 gets a sharp 64 x 64 image rather than a 32 x 32 one; the larger
+  // sizes are the installed icon theme's only.
   EXPECT_THAT(icon.availableSizes(),
-              ::testing::UnorderedElementsAre(QSize(32, 32), QSize(48, 48), QSize(64, 64),
-                                              QSize(128, 128), QSize(256, 256)));
+              ::testing::UnorderedElementsAre(QSize(32, 32), QSize(48, 48), QSize(64, 64)));
   EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
   EXPECT_EQ(RaisedNumber([&] { form.SetIcon(u"missing.svg"); }), 326);
 }
