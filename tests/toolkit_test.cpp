@@ -123,16 +123,22 @@ TEST(Fonts, SetBeforeTheWindowAppearsAppliedWhenItDoesAfterwardsAtOnce) {
   definition.SetFont(u"No Such Family", 8);
   definition.SetFont(u"Another Missing Family", 14);  // the last one set wins
   form.Show();
+  // A missing family: the system's font stands in, at the size asked for.
+  const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   const QFont first = Find<QLineEdit>(form, "Text1")->font();
-  EXPECT_EQ(first.families().value(0), QStringLiteral("No Such Family"));
+  EXPECT_EQ(first.families(), QStringList{system});
   EXPECT_EQ(first.pointSizeF(), 12);
-  // A missing family falls back to one that the system has.
   EXPECT_FALSE(QFontInfo(first).family().isEmpty());
   const QFont second = Find<QPlainTextEdit>(form, "Text2")->font();
-  EXPECT_EQ(second.families().value(0), QStringLiteral("Another Missing Family"));
+  EXPECT_EQ(second.families(), QStringList{system});
   EXPECT_EQ(second.pointSizeF(), 14);
   search.SetFont(u"No Such Family", 9);
   EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().pointSizeF(), 9);
+  // A family the system has is named first, the system's font behind it.
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty());
+  search.SetFont(installed.toStdU16String(), 10);
+  EXPECT_EQ(Find<QLineEdit>(form, "Text1")->font().families(), (QStringList{installed, system}));
 }
 
 // ----------------------------------------------------------------- buttons

@@ -36,9 +36,18 @@ bool Control::Alive() const { return !impl_->guard.isNull(); }
 
 void Control::SetFont(std::u16string_view family, double points) {
   QFont font = impl_->widget->font();
-  // The system's font stands in when the wanted one is missing; Qt picks
-  // the first family it has when the text is first measured.
-  font.setFamilies({ToQString(family), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+  // The system's font stands in when the wanted one is missing. The wanted
+  // one is named only when the system has it: Qt would otherwise ask
+  // fontconfig for substitutes of the missing family (a sort of every font
+  // installed) while the window is first laid out, 0.6 ms of the start-up
+  // here, and use fontconfig's choice rather than the system's font.
+  const QString wanted = ToQString(family);
+  const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
+    font.setFamilies({wanted, system});
+  } else {
+    font.setFamilies({system});
+  }
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
   impl_->widget->setFont(font);
