@@ -18,7 +18,9 @@ inline constexpr const char* kShownLine = "shown peak_kib=%ld\n";
 
 // A probe's ending: waits for the window's first paint, then prints the
 // shown line with the peak memory. The probe's exit status: 0, or 3 when
-// the window was not painted.
+// the window was not painted. Started with the argument --stay, the probe
+// keeps its window open until it is ended from outside, so that its
+// pixels can be looked at (bench/first-content.sh).
 int ReportWhenPainted(QWidget* window);
 
 }  // namespace qorvane::bench
