@@ -7,7 +7,7 @@
 # usage: bench/first-content.sh [PROGRAM] [ROUNDS]   (default: the build's qorvane, 21)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh bench
+scripts/setup.sh build bench
 dir=${QORVANE_BUILD_DIR:-build}
 scripts/build.sh >/dev/null
 prog=$(realpath "${1:-$dir/window/qorvane}")
