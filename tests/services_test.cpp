@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "database/WorkFile.h"
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
+#include "platform/qt/InstanceLock.h"
 #include "platform/Faults.h"
 #include "platform/qt/ModalMessageBoxes.h"
 #include "platform/qt/SystemClipboard.h"
@@ -424,6 +426,46 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
   EXPECT_EQ(seen.title, QStringLiteral("错误"));
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// The lock itself, in one process: flock's locks belong to each opening of
+// the file, so two locks here exclude each other as two processes' do.
+TEST(InstanceLock, HeldOnceRemovedWithItsHolderAndNeverThroughALink) {
+  QTemporaryDir folder;
+  const std::string path = QFile::encodeName(folder.filePath(QStringLiteral(".API_235.tmp.lock"))).toStdString();
+  {
+    const InstanceLock first(path);
+    EXPECT_EQ(first.state(), InstanceLock::State::Held);
+    EXPECT_EQ(InstanceLock(path).state(), InstanceLock::State::HeldElsewhere);
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path))) << "removed by its holder";
+
+  // A lock file left behind (its holder killed) is taken over.
+  QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly);
+  {
+    const InstanceLock again(path);
+    EXPECT_EQ(again.state(), InstanceLock::State::Held);
+  }
+
+  // A link where the lock file goes is neither followed nor removed, and
+  // what it points to keeps its bytes; the lock is unavailable, which lets
+  // the program start.
+  const QString target = folder.filePath(QStringLiteral("notes.txt"));
+  QFile notes(target);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("the user's own notes\n");
+  notes.close();
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path)));
+  {
+    const InstanceLock linked(path);
+    EXPECT_EQ(linked.state(), InstanceLock::State::Unavailable);
+  }
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isSymLink());
+  ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(notes.readAll(), QByteArray("the user's own notes\n"));
+
+  // No folder to hold it: unavailable, not another instance.
+  EXPECT_EQ(InstanceLock(path + ".missing/lock").state(), InstanceLock::State::Unavailable);
 }
 
 // Instances of the probe program share one home folder, and so one working
