@@ -58,7 +58,9 @@ int ReportWhenPainted(QWidget* window) {
   if (!WaitUntilPainted(window)) return 3;
   std::printf(kShownLine, PeakResidentKiB());
   std::fflush(stdout);
-  if (QCoreApplication::arguments().contains(QStringLiteral("--stay"))) return QCoreApplication::exec();
+  if (QCoreApplication::arguments().contains(QStringLiteral("--stay"))) {
+    return QCoreApplication::exec();
+  }
   return 0;
 }
 

@@ -432,7 +432,8 @@ TEST(ModalMessageBoxesTest, TheErrorBoxHasItsTextTitleWarningIconAndOneOkButton)
 // the file, so two locks here exclude each other as two processes' do.
 TEST(InstanceLock, HeldOnceRemovedWithItsHolderAndNeverThroughALink) {
   QTemporaryDir folder;
-  const std::string path = QFile::encodeName(folder.filePath(QStringLiteral(".API_235.tmp.lock"))).toStdString();
+  const std::string path =
+      QFile::encodeName(folder.filePath(QStringLiteral(".API_235.tmp.lock"))).toStdString();
   {
     const InstanceLock first(path);
     EXPECT_EQ(first.state(), InstanceLock::State::Held);
