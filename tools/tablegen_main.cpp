@@ -99,19 +99,21 @@ int main(int argc, char** argv) {
 
   // Headers that cannot be read together go in groups of their own: the
   // kernel-mode headers of ddk/ clash with the user-mode ones.
+  // Every group and context targets the newest version the headers know.
+  const std::vector<std::string> target = preludeDefines({});
   std::vector<Group> groups;
   {
-    Group sdk{"sdk", {"windows.h"}, {}, preludeDefines({}), {}};
+    Group sdk{"sdk", {"windows.h"}, {}, target, {}};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
-    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, preludeDefines({}), {}};
+    Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, target, {}};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
     // glcorearb.h is the core profile's alternative to gl.h and glext.h:
     // read before glext.h, its version guards (GL_VERSION_1_2, ...) would
     // hide glext.h's compatibility names (GL_RESCALE_NORMAL).
-    Group gl{"gl", {"windows.h"}, {}, preludeDefines({}), {}};
-    Group glcore{"glcore", {"windows.h", "GL/glcorearb.h"}, {}, preludeDefines({}), {}};
+    Group gl{"gl", {"windows.h"}, {}, target, {}};
+    Group glcore{"glcore", {"windows.h", "GL/glcorearb.h"}, {}, target, {}};
     for (auto& h : headersIn(include / "GL", "GL/")) {
       if (h != "GL/glcorearb.h") gl.includes.push_back(h);
     }
@@ -237,17 +239,17 @@ int main(int argc, char** argv) {
   const std::string ddkDir = "-I " + quoteShell((include / "ddk").string());
   // OpenGL's extension headers expect GL/gl.h before them.
   std::vector<Context> contexts = {
-      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "", preludeDefines({})},
-      {"win", {"windows.h"}, "", preludeDefines({})},
-      {"bare", {}, "", preludeDefines({})},
-      {"ddk", {"ntddk.h"}, ddkDir, preludeDefines({})},
-      {"ddkwin", {"windows.h"}, ddkDir, preludeDefines({})},
-      {"ddkbare", {}, ddkDir, preludeDefines({})},
-      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, "", preludeDefines({})},
+      {"sdk", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "", target},
+      {"win", {"windows.h"}, "", target},
+      {"bare", {}, "", target},
+      {"ddk", {"ntddk.h"}, ddkDir, target},
+      {"ddkwin", {"windows.h"}, ddkDir, target},
+      {"ddkbare", {}, ddkDir, target},
+      {"gl", {"windows.h", "winsock2.h", "ws2tcpip.h", "GL/gl.h"}, "", target},
       // Last, for the headers that are C++ only (ADO's adoint.h and
       // adoctint.h, ddk/usbprotocoldefs.h): the SDK context as C++.
       // -fpermissive lets ADO's unnamed members pass, as MSVC does.
-      {"sdkcxx", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "-fpermissive", preludeDefines({}), {}, "c++"}};
+      {"sdkcxx", {"windows.h", "winsock2.h", "ws2tcpip.h"}, "-fpermissive", target, {}, "c++"}};
   // A header that needs another header or a define first (Prerequisites.cpp)
   // is tried first in the SDK context with that prerequisite added.
   const std::size_t firstPrerequisite = contexts.size();

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <optional>
 
 #include "platform/qt/DiskFiles.h"
@@ -15,9 +16,9 @@ namespace {
 
 // Beside the working file, hidden: ".API_235.tmp.lock".
 std::string InstanceLockPath(const std::string& workFile) {
-  const std::string::size_type slash = workFile.rfind('/');
-  const std::string::size_type name = slash == std::string::npos ? 0 : slash + 1;
-  return workFile.substr(0, name) + "." + workFile.substr(name) + ".lock";
+  std::filesystem::path lock(workFile);
+  lock.replace_filename("." + lock.filename().string() + ".lock");
+  return lock.string();
 }
 
 }  // namespace

@@ -63,10 +63,9 @@ class GroupBox final : public QGroupBox {
     }
     QFont font = this->font();
     if (caption.isEmpty() || room == INT_MAX) return font;
-    if (CaptionRect(QFontMetrics(font), caption).bottom() < room) return font;
-    for (int pixels = QFontInfo(font).pixelSize() - 1; pixels > 6; --pixels) {
+    const auto fits = [&] { return CaptionRect(QFontMetrics(font), caption).bottom() < room; };
+    for (int pixels = QFontInfo(font).pixelSize() - 1; !fits() && pixels > 6; --pixels) {
       font.setPixelSize(pixels);
-      if (CaptionRect(QFontMetrics(font), caption).bottom() < room) break;
     }
     return font;
   }
