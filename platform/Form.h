@@ -38,7 +38,9 @@ class Form final : public Container {
   win32::HWND hWnd() const;
 
   // Shows the window, modeless; centred on the screen the first time. Raises
-  // Resize.
+  // Resize. Visible from the call on; the first time, the window may go on
+  // screen only when the event loop next runs, with what the caller did in
+  // the meantime (a window procedure's limits, a Resize raised for them).
   void Show();
   // Closes the window as the user would: raises Unload, then it goes away.
   void Close();

@@ -39,6 +39,9 @@ namespace {
 using namespace qorvane::platform;
 namespace w32 = qorvane::platform::win32;
 
+// Only ends a hang: the waits are for the window to be on screen.
+constexpr int kHangGuardMs = 30000;
+
 // The number of the RuntimeError that action raises, or 0.
 using qorvane::testing::RaisedNumber;
 
@@ -473,7 +476,9 @@ TEST(FormTest, ShowCentresAndRaisesResizeOnResizeAndMinimise) {
   EXPECT_LE((Window(form)->frameGeometry().center() - screen.center()).manhattanLength(), 1);
   ASSERT_EQ(resizes.size(), 1u) << "showing raises the first resize";
 
-  form.SetClientSize(12000, 7500);
+  form.SetClientSize(12000, 7500);  // before the window is on screen
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(form), kHangGuardMs))
+      << "not on screen after " << kHangGuardMs << " ms";
   Window(form)->resize(700, 500);  // as the user would
   Window(form)->resize(700, 500);  // no change: nothing raised
   Window(form)->showMinimized();
@@ -617,6 +622,45 @@ TEST_F(Win32Test, HookInstalledBeforeShowLimitsTheFirstDisplay) {
   const QSize frame = window->frameGeometry().size() - window->size();
   EXPECT_EQ(window->size(), QSize(687, 454) - frame);
   EXPECT_EQ(hidden.ScaleWidth(), (687 - frame.width()) * 15);
+}
+
+// The first Show puts the window on screen when the event loop next runs,
+// with what was done in the meantime: a hook set right after Show, as the
+// load event sets it, has its minimum in place, raised as a Resize, before
+// the window first appears, centred at that size.
+TEST(FormTest, TheFirstShowGoesOnScreenWithWhatWasDoneMeanwhile) {
+  Form form(u"Form1");
+  form.SetClientSize(6000, 4500);  // 400 x 300 pixels
+  std::vector<int> widths;
+  form.Resize = [&] { widths.push_back(form.ScaleWidth()); };
+  form.Show();
+  QWidget* window = Window(form);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_FALSE(window->isVisible()) << "on screen before the event loop ran";
+
+  savedProc = w32::SetWindowLongA(form.hWnd(), w32::GWL_WNDPROC, w32::AddressOf(&MinimumSizeHook));
+  const int grown = form.ScaleWidth();
+  EXPECT_GT(grown, 6000);
+  EXPECT_EQ(widths, (std::vector<int>{6000, grown})) << "the growth is raised at once";
+
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs))
+      << "not on screen after " << kHangGuardMs << " ms";
+  EXPECT_EQ(form.ScaleWidth(), grown);
+  EXPECT_EQ(widths.size(), 2u) << "nothing more raised on the way to the screen";
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 1);
+}
+
+TEST(FormTest, AWindowClosedBeforeItGoesOnScreenNeverShows) {
+  Form form(u"Form1");
+  int unloads = 0;
+  form.Unload = [&] { ++unloads; };
+  form.Show();
+  form.Close();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_FALSE(form.Visible());
+  QCoreApplication::processEvents();  // the turn of the loop that would have shown it
+  EXPECT_FALSE(Window(form)->isVisible());
 }
 
 TEST_F(Win32Test, OtherMessagesPassThroughUnchangedWithTheirResult) {

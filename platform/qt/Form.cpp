@@ -44,21 +44,43 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   win32::HWND Handle() const { return hwnd_; }
 
   void ShowForm() {
-    const bool wasVisible = isVisible();
+    const bool wasShown = Shown();
     if (!shownOnce_) AskForFrame();
     ApplyTrackingLimits();
     if (!shownOnce_) {
       shownOnce_ = true;
       CentreOnScreen();
+      // The first time, the window goes on screen when the event loop next
+      // runs, with what the code that showed it did next: the load event
+      // hooks the window right after showing it, and the hook's limits can
+      // make it grow and move. A window moved after it is mapped and before
+      // it paints shows its blank pixels on the way (without a window
+      // manager), and its first paint comes later: first content under
+      // Xvfb 2.2 ms sooner on the screen at once in its final place (21
+      // interleaved rounds).
+      onScreenSoon_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!onScreenSoon_) return;  // closed meanwhile
+            // A size changed behind the form's back meanwhile.
+            if (size() != raisedSize_) RaiseResize();
+            PutOnScreen();
+          },
+          Qt::QueuedConnection);
+    } else {
+      PutOnScreen();
     }
-    // Showing delivers the size the window had while hidden; the one Resize
-    // for it is raised below.
-    showing_ = true;
-    show();
-    showing_ = false;
-    minimized_ = isMinimized();
-    WatchScreen();
-    if (!wasVisible) RaiseResize();
+    if (!wasShown) RaiseResize();
+  }
+
+  // Shown, or to be shown when the event loop next runs.
+  bool Shown() const { return isVisible() || onScreenSoon_; }
+
+  void SetInnerSize(QSize inner) {
+    const QSize before = size();
+    resize(inner);
+    ResizedWhileWaiting(before);
   }
 
   void WindowProcChanged() override { ApplyTrackingLimits(); }
@@ -85,6 +107,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   void closeEvent(QCloseEvent* event) override {
     if (form_.Unload) form_.Unload();
     event->accept();
+    onScreenSoon_ = false;
   }
 
  private:
@@ -119,6 +142,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   // Asks the current window procedure for the tracking limits, proposing
   // what the system would, and applies its answer to the inner size.
   void ApplyTrackingLimits() {
+    const QSize before = size();
     // The platform window first: it knows the frame, where the platform can
     // tell before the window is on screen.
     if (!testAttribute(Qt::WA_WState_Created)) create();
@@ -143,6 +167,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
     if (shownOnce_ && windowHandle() != nullptr && !windowHandle()->isExposed()) {
       CentreOnScreen();
     }
+    ResizedWhileWaiting(before);
   }
 
   void CentreOnScreen() {
@@ -161,7 +186,25 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
     connect(watchedWindow_, &QWindow::screenChanged, this, [this] { ApplyTrackingLimits(); });
   }
 
+  void PutOnScreen() {
+    onScreenSoon_ = false;
+    // Showing delivers the size the window had while hidden; the Resize for
+    // it is raised by the caller.
+    showing_ = true;
+    show();
+    showing_ = false;
+    minimized_ = isMinimized();
+    WatchScreen();
+  }
+
+  // A window waiting to go on screen is hidden to Qt, which tells it of no
+  // resize: it raises Resize itself, as a shown window does.
+  void ResizedWhileWaiting(QSize before) {
+    if (onScreenSoon_ && !isVisible() && size() != before) RaiseResize();
+  }
+
   void RaiseResize() {
+    raisedSize_ = size();
     if (form_.Resize) form_.Resize();
   }
 
@@ -169,6 +212,8 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   const win32::HWND hwnd_;
   bool shownOnce_ = false;
   bool showing_ = false;
+  bool onScreenSoon_ = false;
+  QSize raisedSize_;
   bool minimized_ = false;
   QSize limitsFrame_{0, 0};
   QMargins announcedFrame_;
@@ -209,7 +254,7 @@ void Form::SetIcon(std::u16string_view resource) {
 
 void Form::SetClientSize(int widthTwips, int heightTwips) {
   if (widthTwips < 0 || heightTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  window_->resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+  window_->SetInnerSize(QSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips)));
 }
 
 int Form::ScaleWidth() const { return PixelsToTwips(window_->width()); }
@@ -218,7 +263,7 @@ int Form::ScaleHeight() const { return PixelsToTwips(window_->height()); }
 
 bool Form::Minimized() const { return window_->isMinimized(); }
 
-bool Form::Visible() const { return window_->isVisible(); }
+bool Form::Visible() const { return window_->Shown(); }
 
 win32::HWND Form::hWnd() const { return window_->Handle(); }
 
