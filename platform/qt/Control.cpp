@@ -50,6 +50,12 @@ void Control::SetFont(std::u16string_view family, double points) {
   }
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
+  // The controls given a font show names, numbers and declarations: text
+  // that needs no shaping, drawn glyph by glyph without HarfBuzz (no kerning,
+  // no ligatures; a script that needs shaping is still shaped). The name
+  // list's first paint shapes every visible row: first content under Xvfb
+  // 40.5 against 39.4 ms so (41 interleaved rounds).
+  font.setStyleStrategy(QFont::PreferNoShaping);
   impl_->widget->setFont(font);
 }
 
