@@ -56,8 +56,8 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
       // make it grow and move. A window moved after it is mapped and before
       // it paints shows its blank pixels on the way (without a window
       // manager), and its first paint comes later: first content under
-      // Xvfb 2.2 ms sooner on the screen at once in its final place (21
-      // interleaved rounds).
+      // Xvfb 46.0 against 43.6 ms on the screen at once in its final place
+      // (21 interleaved rounds).
       onScreenSoon_ = true;
       QMetaObject::invokeMethod(
           this,
