@@ -63,8 +63,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
           this,
           [this] {
             if (!onScreenSoon_) return;  // closed meanwhile
-            // A size changed behind the form's back meanwhile.
-            if (size() != raisedSize_) RaiseResize();
+            ResizedWhileWaiting();  // also behind the form's back
             PutOnScreen();
           },
           Qt::QueuedConnection);
@@ -78,9 +77,8 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   bool Shown() const { return isVisible() || onScreenSoon_; }
 
   void SetInnerSize(QSize inner) {
-    const QSize before = size();
     resize(inner);
-    ResizedWhileWaiting(before);
+    ResizedWhileWaiting();
   }
 
   void WindowProcChanged() override { ApplyTrackingLimits(); }
@@ -142,7 +140,6 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   // Asks the current window procedure for the tracking limits, proposing
   // what the system would, and applies its answer to the inner size.
   void ApplyTrackingLimits() {
-    const QSize before = size();
     // The platform window first: it knows the frame, where the platform can
     // tell before the window is on screen.
     if (!testAttribute(Qt::WA_WState_Created)) create();
@@ -167,7 +164,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
     if (shownOnce_ && windowHandle() != nullptr && !windowHandle()->isExposed()) {
       CentreOnScreen();
     }
-    ResizedWhileWaiting(before);
+    ResizedWhileWaiting();
   }
 
   void CentreOnScreen() {
@@ -198,9 +195,10 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   }
 
   // A window waiting to go on screen is hidden to Qt, which tells it of no
-  // resize: it raises Resize itself, as a shown window does.
-  void ResizedWhileWaiting(QSize before) {
-    if (onScreenSoon_ && !isVisible() && size() != before) RaiseResize();
+  // resize: it raises Resize itself for a size other than the last one
+  // raised, as a shown window does.
+  void ResizedWhileWaiting() {
+    if (onScreenSoon_ && !isVisible() && size() != raisedSize_) RaiseResize();
   }
 
   void RaiseResize() {
@@ -213,7 +211,7 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
   bool shownOnce_ = false;
   bool showing_ = false;
   bool onScreenSoon_ = false;
-  QSize raisedSize_;
+  QSize raisedSize_;  // the size the last Resize was raised for
   bool minimized_ = false;
   QSize limitsFrame_{0, 0};
   QMargins announcedFrame_;

@@ -92,12 +92,12 @@ class Prober {
   std::vector<std::string> broken_;
 };
 
-// A word quoted for the shell; a whole file's bytes.
 // The start of a translation unit: the defines, the declarations (types no
 // header declares, which need nothing before them), then the includes.
 void writePrelude(std::ostream& o, const std::vector<std::string>& defines, const std::string& declarations,
                   const std::vector<std::string>& includes);
 
+// A word quoted for the shell; a whole file's bytes.
 std::string quoteShell(const std::string& s);
 std::string readFile(const std::filesystem::path& p);
 
