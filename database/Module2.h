@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,12 @@ std::u16string TrimNull(std::u16string_view text);
 // points to is never written; a read-only file is replaced. After any failure,
 // a short write included, the file is removed, or emptied where it cannot be,
 // so that the readers find a missing or empty file. False only when even that
-// failed and the path may still hold bytes that are not the table.
+// failed and the path may still hold bytes that are not the table. When
+// failure is given, it receives the first failure of the load or the write
+// (a short write counts as a full disk), and null when there was none: the
+// readers can then say what went wrong rather than what they found.
 bool WriteResToFile(runtime::Resources& resources, runtime::Files& files,
                     std::u16string_view path, std::int16_t id, std::string_view type,
-                    std::int32_t length);
+                    std::int32_t length, std::exception_ptr* failure = nullptr);
 
 }  // namespace qorvane::Module2

@@ -47,7 +47,9 @@ RuntimeError Raise(int number) {
     case kBadFileMode: text = u"文件方式错误"; break;
     case kFileAlreadyOpen: text = u"文件已打开"; break;
     case kDeviceIoError: text = u"设备 I/O 错误"; break;
+    case kDiskFull: text = u"磁盘已满"; break;
     case kInputPastEndOfFile: text = u"输入超出文件尾"; break;
+    case kTooManyFiles: text = u"文件太多"; break;
     case kPermissionDenied: text = u"拒绝的权限"; break;
     case kPathFileAccessError: text = u"路径/文件访问错误"; break;
     case kPathNotFound: text = u"路径未找到"; break;

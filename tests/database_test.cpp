@@ -229,8 +229,9 @@ TEST(Module2, GetWorkFilePathWithoutTheFolderIsTheFileAtTheRoot) {
 
 // After any failure the readers must find no file or an empty one, never
 // part of the table or an older file's bytes; a link at the path is
-// replaced, and what it points to never written.
-TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndReportsNothing) {
+// replaced, and what it points to never written. Nothing is raised; the
+// failure is handed back for the readers to show.
+TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndHandsBackTheFailure) {
   // The text is ten bytes, then two bytes of alignment.
   const std::string text = "A=1\r\nB=2\r\n";
   const std::u16string path = u"T\\API_235.tmp";
@@ -244,6 +245,7 @@ TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndReportsNothing) {
     std::size_t capacity = std::string::npos;
     std::optional<std::string> after = std::nullopt;  // nothing: no file
     bool result = true;
+    int failure = 0;  // the error handed back; 0: none
   };
   const Case cases[] = {
       {.name = "new file", .before = std::nullopt, .after = text},
@@ -252,16 +254,17 @@ TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndReportsNothing) {
        .after = text + std::string(2, '\0')},
       {.name = "no length", .before = "old", .length = 0, .after = ""},
       {.name = "read-only old file replaced", .before = old, .readOnly = true, .after = text},
-      {.name = "resource load fails", .before = std::nullopt, .failLoad = true},
-      {.name = "resource load fails, old file", .before = old, .failLoad = true},
-      {.name = "create fails", .before = std::nullopt, .failOpen = true},
-      {.name = "write fails", .before = old, .failPut = true},
-      {.name = "full disk, short write without a word", .before = old, .capacity = 4},
-      {.name = "close fails", .before = std::nullopt, .failClose = true},
+      {.name = "resource load fails", .before = std::nullopt, .failLoad = true, .failure = 326},
+      {.name = "resource load fails, old file", .before = old, .failLoad = true, .failure = 326},
+      {.name = "create fails", .before = std::nullopt, .failOpen = true, .failure = 75},
+      {.name = "write fails", .before = old, .failPut = true, .failure = 57},
+      {.name = "full disk, short write without a word", .before = old, .capacity = 4,
+       .failure = 61},
+      {.name = "close fails", .before = std::nullopt, .failClose = true, .failure = 57},
       {.name = "write fails, file cannot be removed but is emptied", .before = old,
-       .failPut = true, .undeletable = true, .after = ""},
+       .failPut = true, .undeletable = true, .after = "", .failure = 57},
       {.name = "read-only old file that cannot be removed", .before = old, .readOnly = true,
-       .undeletable = true, .after = old, .result = false},
+       .undeletable = true, .after = old, .result = false, .failure = 75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,9 +281,23 @@ TEST(Module2, WriteResToFileLeavesTheTableOrNothingAndReportsNothing) {
     resources.fail = c.failLoad;
 
     bool result = !c.result;
-    EXPECT_NO_THROW(result = Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", c.length));
+    std::exception_ptr failure = std::make_exception_ptr(std::logic_error("not set"));
+    EXPECT_NO_THROW(
+        result = Module2::WriteResToFile(resources, files, path, 101, "CUSTOM", c.length, &failure));
 
     EXPECT_EQ(result, c.result);
+    if (c.failure == 0) {
+      EXPECT_FALSE(failure) << "a failure handed back after a good write";
+    } else {
+      ASSERT_TRUE(failure);
+      try {
+        std::rethrow_exception(failure);
+      } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.Number(), c.failure);
+      } catch (...) {
+        ADD_FAILURE() << "not a RuntimeError";
+      }
+    }
     EXPECT_EQ(resources.id, 101);
     EXPECT_EQ(resources.type, "CUSTOM");
     EXPECT_EQ(files.OpenCount(), 0u) << "left open";

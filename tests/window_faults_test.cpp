@@ -53,27 +53,27 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-constexpr std::u16string_view kBadIndex = u"下标越界";
 constexpr std::u16string_view kCannotCreate = u"路径/文件访问错误";
 constexpr std::u16string_view kIo = u"设备 I/O 错误";
 constexpr std::u16string_view kNoClipboard = u"不能打开剪贴板";
+constexpr std::u16string_view kNoResource = u"找不到资源";
 
 // clang-format off
 const Row kRows[] = {
   {"no fault", std::nullopt, 0, {},
    ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone},
-  {"resource load", Fault::ResourceLoad, 1, {std::u16string(kBadIndex)},
+  {"resource load", Fault::ResourceLoad, 1, {std::u16string(kNoResource)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
   {"folder lookup", Fault::FolderLookup, 1, {},
    ListHolds::AllNames, Count::OfAllLines, true, Clip::Copied, WorkFile::Gone, true},
-  {"file create, first open", Fault::FileCreate, 1, {std::u16string(kBadIndex)},
+  {"file create, first open", Fault::FileCreate, 1, {std::u16string(kCannotCreate)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
   {"file create, every open", Fault::FileCreate, kEvery,
    {std::u16string(kCannotCreate), std::u16string(kCannotCreate)},
    ListHolds::NoName, Count::NotWritten, false, Clip::Copied, WorkFile::Gone},
-  {"write", Fault::FileWrite, 1, {std::u16string(kBadIndex)},
+  {"write", Fault::FileWrite, 1, {std::u16string(kIo)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
-  {"length after writing", Fault::FileLength, 1, {std::u16string(kBadIndex)},
+  {"length after writing", Fault::FileLength, 1, {std::u16string(kIo)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
   {"length before the whole read", Fault::FileLength, 2, {std::u16string(kIo)},
    ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
@@ -83,7 +83,7 @@ const Row kRows[] = {
    ListHolds::NoName, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
   {"line read, a middle line", Fault::LineRead, kMiddleLine, {std::u16string(kIo)},
    ListHolds::NamesBeforeTheFault, Count::NotWritten, true, Clip::Copied, WorkFile::Gone},
-  {"close after writing", Fault::FileClose, 1, {std::u16string(kBadIndex)},
+  {"close after writing", Fault::FileClose, 1, {std::u16string(kIo)},
    ListHolds::NoName, Count::Zero, false, Clip::Copied, WorkFile::Gone},
   {"close after the whole read", Fault::FileClose, 2, {std::u16string(kIo)},
    ListHolds::AllNames, Count::OfAllLines, false, Clip::Copied, WorkFile::Gone},
@@ -283,7 +283,7 @@ TEST(FailedWrite, AnOldReadOnlyFileIsNeverTakenForTheTable) {
   EXPECT_FALSE(ListsAName(form, u"STALE_ONE"));
   EXPECT_EQ(form.strAllApi.find(u"STALE_ONE"), std::u16string::npos);
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
-  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kBadIndex);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kCannotCreate);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
 }
 
@@ -332,7 +332,7 @@ TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
   EXPECT_EQ(form.LV1.ItemCount(), 0) << "part of the table was listed";
   EXPECT_TRUE(form.strAllApi.empty());
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
-  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kBadIndex);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kCannotCreate);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
   EXPECT_FALSE(std::filesystem::exists(harness.TemplatesWorkFile()));
 }

@@ -126,12 +126,12 @@ TEST(Startup, WithoutTemplatesFolderTheFileGoesToTheDriveRoot) {
   EXPECT_FALSE(std::filesystem::exists(harness.DriveRoot() / "API_235.tmp"));
 }
 
-TEST(Startup, MissingResourceShowsTheWindowWithTheReadErrorAndEmptyList) {
+TEST(Startup, MissingResourceShowsTheWindowWithItsErrorAndEmptyList) {
   WindowHarness harness;
   harness.resources.fail = true;
   Form1& form = harness.Load();
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
-  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"下标越界");
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"找不到资源");
   EXPECT_EQ(form.LV1.ItemCount(), 0);
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
   EXPECT_TRUE(form.Me.Visible());

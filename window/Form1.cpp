@@ -159,12 +159,17 @@ Form1::TableRead Form1::ReadTable(const Form1Environment& env) {
   ResumeNext([&] { table.path = Module2::GetWorkFilePath(env.shell); });
   ResumeNext([&] { table.another = env.app.PrevInstance(table.path); });
   if (table.another) return table;
+  std::exception_ptr writeFailure;
   ResumeNext([&] {
     table.unusable = !Module2::WriteResToFile(env.resources, env.files, table.path,
                                               resources::kTableResourceId,
-                                              resources::kTableResourceType, env.tableLength);
+                                              resources::kTableResourceType, env.tableLength,
+                                              &writeFailure);
   });
   table.textFailure = Kept([&] { table.text = ReadWholeText(env.files, table.path, table.unusable); });
+  // The whole read fails on what a failed write leaves; its box says why the
+  // write failed (a full disk), not what the read then found.
+  if (table.textFailure && writeFailure) table.textFailure = writeFailure;
   table.namesFailure = Kept([&] { ReadAllNames(env, table.path, table.unusable, table.names); });
   ResumeNext([&] { env.files.DeleteFileA(table.path); });
   return table;

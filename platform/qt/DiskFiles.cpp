@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,43 @@
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
+namespace {
+
+// Each reason the system gives its own error, so that the box says what
+// happened: a full disk is not a folder that cannot be written.
+int OpenError(int reason) {
+  switch (reason) {
+    case ENOSPC:
+    case EDQUOT: return errors::kDiskFull;
+    case EMFILE:
+    case ENFILE: return errors::kTooManyFiles;
+    case ENOENT:
+    case ENOTDIR: return errors::kPathNotFound;
+    default: return errors::kPathFileAccessError;
+  }
+}
+
+int WriteError(int reason) {
+  switch (reason) {
+    case ENOSPC:
+    case EDQUOT: return errors::kDiskFull;
+    default: return errors::kDeviceIoError;
+  }
+}
+
+// All of bytes to fd, or the error of the reason it stopped.
+void WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    // Nothing taken and no reason given: no room left, as a full disk does.
+    if (wrote <= 0) throw errors::Raise(wrote == 0 ? errors::kDiskFull : WriteError(errno));
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+}  // namespace
 
 struct DiskFiles::OpenFile {
   QFile file;
@@ -74,8 +112,10 @@ DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
   // Never through a link: a link at the path fails rather than writing to
   // whatever it points to.
   const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw errors::Raise(errors::kPathFileAccessError);
-  if (!file->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+  if (fd < 0) throw errors::Raise(OpenError(errno));
+  // Put writes to the descriptor itself, so that a failure keeps its reason.
+  if (!file->file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     throw errors::Raise(errors::kPathFileAccessError);
   }
@@ -110,6 +150,7 @@ void DiskFiles::Put(Handle handle, std::span<const std::uint8_t> bytes) {
   OpenFile& file = Find(handle);
   if (file.mode == FileMode::Input) throw errors::Raise(errors::kBadFileMode);
   if (Injected(faults_, Fault::FileWrite)) throw errors::Raise(errors::kDeviceIoError);
+  if (file.mode == FileMode::Output) return WriteAll(file.file.handle(), bytes);
   const auto size = static_cast<qint64>(bytes.size());
   if (file.file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
     throw errors::Raise(errors::kDeviceIoError);

@@ -18,8 +18,9 @@ class FaultPlan;
 // Lines end at CR LF only: a lone CR or LF is part of the line, and so are
 // NUL and Ctrl-Z. The last line needs no CR LF.
 //
-// Errors: missing file for input 53, cannot create or open 75, bad file mode
-// 54, read past the end 62, handle not open 52, I/O failure 57.
+// Errors: missing file for input 53, cannot create or open 75, its folder
+// missing 76, no file handle left 67, bad file mode 54, read past the end 62,
+// handle not open 52, I/O failure 57, disk full (or quota reached) 61.
 class DiskFiles final : public runtime::Files {
  public:
   explicit DiskFiles(std::string driveRoot = "/", FaultPlan* faults = nullptr);

@@ -75,6 +75,11 @@ HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+// A write's failure by the system's reason: a full disk is not an I/O fault.
+int WriteError(DWORD reason) {
+  return reason == ERROR_DISK_FULL || reason == ERROR_HANDLE_DISK_FULL ? errors::kDiskFull
+                                                                       : errors::kDeviceIoError;
+}
 }  // namespace
 
 Win32Files::Handle Win32Files::OpenForWrite(std::u16string_view path) {
@@ -116,9 +121,11 @@ void Win32Files::Put(Handle handle, std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     const auto step = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD wrote = 0;
-    if (!WriteFile(file.handle, bytes.data() + done, step, &wrote, nullptr) || wrote != step) {
-      throw errors::Raise(errors::kDeviceIoError);
+    if (!WriteFile(file.handle, bytes.data() + done, step, &wrote, nullptr)) {
+      throw errors::Raise(WriteError(GetLastError()));
     }
+    // Fewer bytes taken than given: no room left.
+    if (wrote != step) throw errors::Raise(errors::kDiskFull);
     done += wrote;
   }
 }
