@@ -311,6 +311,47 @@ TEST_F(UserFoldersTest, WithoutUserDirsSettingsTemplatesIsInHome) {
   EXPECT_EQ(std::string(buffer.data()), Templates("Templates"));
 }
 
+// Only a value that is absolute or begins with $HOME names the folder, as the
+// user-dirs rules have it; anything else is passed over, and is never made
+// relative to the current folder.
+TEST_F(UserFoldersTest, OnlyAnAbsoluteOrHomeValueNamesTheTemplatesFolder) {
+  const QByteArray absolute = QFile::encodeName(home.filePath(QStringLiteral("abs/tpl")));
+  struct Case {
+    const char* name;
+    QByteArray dirs;  // user-dirs.dirs
+    const char* folder;  // in home
+  };
+  const Case cases[] = {
+      {"relative", "XDG_TEMPLATES_DIR=\"rel/tpl\"\n", "Templates"},
+      {"a newline inside the quotes", "XDG_TEMPLATES_DIR=\"$HOME/line1\nline2\"\n", "Templates"},
+      {"a tab", "XDG_TEMPLATES_DIR=\"$HOME/a\tb\"\n", "Templates"},
+      {"an escape character", "XDG_TEMPLATES_DIR=\"$HOME/a\x1B[0mb\"\n", "Templates"},
+      {"$HOME run into a name", "XDG_TEMPLATES_DIR=\"$HOMEtpl\"\n", "Templates"},
+      {"no closing quote", "XDG_TEMPLATES_DIR=\"$HOME/open\n", "Templates"},
+      {"unquoted", "XDG_TEMPLATES_DIR=$HOME/bare\n", "Templates"},
+      {"absolute", "XDG_TEMPLATES_DIR=\"" + absolute + "\"\n", "abs/tpl"},
+      {"blanks and an escaped quote", "  XDG_TEMPLATES_DIR = \"$HOME/say \\\"hi\\\"\"\n",
+       "say \"hi\""},
+      {"a bad line after a good one", "XDG_TEMPLATES_DIR=\"$HOME/good\"\nXDG_TEMPLATES_DIR=\"bad\"\n",
+       "good"},
+      {"the last good line", "XDG_TEMPLATES_DIR=\"$HOME/one\"\nXDG_TEMPLATES_DIR=\"$HOME/two\"",
+       "two"},
+  };
+  const QString cwd = QDir::currentPath();
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    WriteNative(home.filePath(QStringLiteral(".config/user-dirs.dirs")), c.dirs);
+    std::vector<char> buffer(260, '\0');
+    EXPECT_TRUE(folders.SHGetSpecialFolderPathA(nullptr, buffer, runtime::CSIDL_TEMPLATES, true));
+    EXPECT_EQ(std::string(buffer.data()), Templates(c.folder));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "made a folder in the current one";
+  }
+  QDir::setCurrent(cwd);
+}
+
 TEST_F(UserFoldersTest, AFolderThatCannotBeHadLeavesTheBufferUntouched) {
   NameTemplates("Vorlagen");
   const std::size_t length = Templates("Vorlagen").size();
