@@ -1,14 +1,19 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFont>
+#include <QStandardPaths>
 #include <filesystem>
 #include <optional>
 
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/InstanceLock.h"
 #include "platform/qt/ModalMessageBoxes.h"
+#include "platform/qt/StartConditions.h"
 #include "platform/qt/SystemClipboard.h"
 #include "platform/qt/UserFolders.h"
 
@@ -22,12 +27,29 @@ std::string InstanceLockPath(const std::string& workFile) {
   return lock.string();
 }
 
+// Where the lock cannot sit beside the working file (a folder the user may
+// read but not write): in the runtime folder, named from the working file's
+// path, so that every start on that file meets the same lock. The runtime
+// folder is the user's own; without one set, a private one made in /tmp.
+std::string RuntimeLockPath(const std::string& workFile) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) return {};
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArray::fromStdString(workFile), QCryptographicHash::Sha256);
+  const QString name = QStringLiteral("qorvane-") + QString::fromLatin1(digest.toHex().left(32)) +
+                       QStringLiteral(".lock");
+  return QFile::encodeName(folder + QLatin1Char('/') + name).toStdString();
+}
+
 }  // namespace
 
 struct Application::Parts {
   Parts(int& argc, char** argv, FaultPlan* faults)
-      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {}
+      : app(argc, argv), files("/", faults), shell(faults), resources(faults), clipboard(faults) {
+    endSignals.Watch();
+  }
 
+  EndSignals endSignals;
   QApplication app;
   // Held until the process ends.
   std::unique_ptr<InstanceLock> instanceLock;
@@ -40,8 +62,19 @@ struct Application::Parts {
   ModalMessageBoxes messageBoxes;
 };
 
+namespace {
+
+// Before the toolkit, which cannot start without them.
+int& Secured(int& argc) {
+  if (const std::u16string failure = SecureBeforeToolkit(); !failure.empty()) EndUnstarted(failure);
+  return argc;
+}
+
+}  // namespace
+
 Application::Application(int& argc, char** argv, FaultPlan* faults)
-    : parts_(std::make_unique<Parts>(argc, argv, faults)) {
+    : parts_(std::make_unique<Parts>(Secured(argc), argv, faults)) {
+  if (const std::u16string failure = SecureSessionBus(); !failure.empty()) EndUnstarted(failure);
   QApplication::setApplicationName(QStringLiteral("Qorvane"));
   // The installed desktop entry, so that shells match the window to its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
@@ -60,8 +93,20 @@ Application::~Application() = default;
 
 bool Application::PrevInstance(std::u16string_view workFile) {
   if (!parts_->prevInstance) {
-    parts_->instanceLock =
-        std::make_unique<InstanceLock>(InstanceLockPath(parts_->files.NativePath(workFile)));
+    const std::string native = parts_->files.NativePath(workFile);
+    std::string lockPath = InstanceLockPath(native);
+    parts_->instanceLock = std::make_unique<InstanceLock>(lockPath);
+    if (parts_->instanceLock->state() == InstanceLock::State::Unavailable) {
+      const std::string elsewhere = RuntimeLockPath(native);
+      if (!elsewhere.empty()) {
+        parts_->instanceLock = std::make_unique<InstanceLock>(elsewhere);
+        lockPath = elsewhere;
+      }
+    }
+    if (parts_->instanceLock->state() == InstanceLock::State::Held) {
+      EndSignals::RemoveOnFault(lockPath);
+      EndSignals::RemoveOnFault(native);
+    }
     // Only a lock held by another instance counts: a lock that cannot be made
     // at all must not keep the program from starting.
     parts_->prevInstance = parts_->instanceLock->state() == InstanceLock::State::HeldElsewhere;
@@ -71,7 +116,16 @@ bool Application::PrevInstance(std::u16string_view workFile) {
 int Application::Major() const { return QORVANE_VERSION_MAJOR; }
 int Application::Minor() const { return QORVANE_VERSION_MINOR; }
 
-int Application::Run() { return QApplication::exec(); }
+int Application::Run() {
+  // Asked to end before the loop: the main window, not yet on screen, is
+  // closed as the loop would have closed it.
+  if (EndSignals::Requested()) {
+    EndSignals::CloseAll();
+    return 0;
+  }
+  EndSignals::Running();
+  return QApplication::exec();
+}
 
 runtime::Files& Application::Files() { return parts_->files; }
 runtime::Shell& Application::Shell() { return parts_->shell; }

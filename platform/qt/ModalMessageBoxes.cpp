@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
@@ -21,6 +22,8 @@ QMessageBox::Icon IconOf(int buttons) {
 }  // namespace
 
 int ModalMessageBoxes::MsgBox(std::u16string_view prompt, int buttons, std::u16string_view title) {
+  // Asked to end: nobody is there to answer a box any more.
+  if (EndSignals::Requested()) return runtime::vbOK;
   // Only the single OK button (vbOKOnly) is ever asked for.
   QMessageBox box(IconOf(buttons), ToQString(title), ToQString(prompt), QMessageBox::Ok,
                   QApplication::activeWindow());
