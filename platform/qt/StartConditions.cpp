@@ -29,6 +29,9 @@ constexpr rlim_t kHandles = 16;
 // cannot be had: the table's thread and the toolkit's own need far less.
 constexpr std::size_t kSmallStack = std::size_t{1} << 20;
 
+// Memory or threads are short: a thread the toolkit starts later may fail.
+bool scarce = false;
+
 bool HandlesFree(rlim_t count) {
   std::vector<int> held;
   for (rlim_t i = 0; i < count; ++i) {
@@ -77,12 +80,14 @@ bool SmallStacks() {
 void FitAddressSpace() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  scarce = true;
   ::mallopt(M_ARENA_MAX, 1);
   SmallStacks();
 }
 
 bool EnoughThreads() {
   if (ThreadStarts()) return true;
+  scarce = true;
   return SmallStacks() && ThreadStarts();
 }
 
@@ -98,6 +103,9 @@ std::u16string SecureBeforeToolkit() {
 }
 
 std::u16string SecureSessionBus() {
+  // Where threads are plentiful the bridge's own ask, made while the table
+  // is read, costs start-up nothing; made here it would come first.
+  if (!scarce) return {};
   // Without a display there is no accessibility bridge to ask for it.
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};

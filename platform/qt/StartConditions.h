@@ -16,10 +16,11 @@ namespace qorvane::platform {
 // the error text to report.
 std::u16string SecureBeforeToolkit();
 
-// Once the toolkit's application exists: the session bus (the accessibility
-// bridge asks for it as the first window is made) connected now, while its
-// thread can still be had. Empty when it is, or when this platform has no
-// use for it, else the error text to report.
+// Once the toolkit's application exists, where memory or threads are short:
+// the session bus (the accessibility bridge asks for it as the first window
+// is made) connected now, while its thread can still be had. Empty when it
+// is, when nothing is short, or when this platform has no use for it, else
+// the error text to report.
 std::u16string SecureSessionBus();
 
 // Reports text on the standard error and ends the process; only before
