@@ -45,12 +45,14 @@ done
 # read-only and bound at load, the stack protector; and every source of the
 # programs compiled with _FORTIFY_SOURCE, which shows in a binary only where
 # a call has a checked form.
+# (readelf's output is read whole: grep -q would end the pipe early.)
 for program in qorvane qorvane-lookup; do
   binary=$out/root/usr/bin/$program
-  readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
-  readelf -l "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-  readelf -d "$binary" | grep -Eq 'FLAGS.*(BIND_NOW| NOW)' || fail "$program is not bound at load (BIND_NOW)"
-  readelf --dyn-syms -W "$binary" | grep -q ' __stack_chk_fail' || fail "$program has no stack protector"
+  grep -q 'Type: *DYN' <<<"$(readelf -h "$binary")" || fail "$program is not position-independent"
+  grep -q GNU_RELRO <<<"$(readelf -l "$binary")" || fail "$program has no read-only relocations"
+  grep -Eq 'FLAGS.*(BIND_NOW| NOW)' <<<"$(readelf -d "$binary")" ||
+    fail "$program is not bound at load (BIND_NOW)"
+  grep -q ' __stack_chk_fail' <<<"$(readelf --dyn-syms -W "$binary")" || fail "$program has no stack protector"
 done
 python3 - "$build/compile_commands.json" <<'PY' || fail "sources compiled without Debian's flags"
 import json, sys
