@@ -1,13 +1,14 @@
 #include "lookup/Lookup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
-#include "database/AnsiCodePage.h"
 #include "database/NameList.h"
+#include "database/WorkFile.h"
 #include "definition/Definition.h"
 #include "definition/ValueSearch.h"
 #include "runtime/RuntimeError.h"
@@ -52,7 +53,10 @@ struct Query {
 // a lookup by name needs neither the name list nor the value index.
 class Table {
  public:
-  explicit Table(std::string_view bytes) : bytes_(bytes), text_(database::AnsiToText(bytes)) {}
+  explicit Table(std::string_view bytes)
+      : bytes_(bytes), text_(database::WidenBytes(bytes.size(), [&](std::span<std::uint8_t> to) {
+          std::copy(bytes.begin(), bytes.end(), to.begin());
+        })) {}
 
   std::u16string GetFullAPI(std::u16string_view name) {
     // A scan costs one pass over the text and building the index several:
@@ -68,6 +72,7 @@ class Table {
   const database::NameList& Names() {
     if (!names_) {
       names_.emplace();
+      names_->ReserveForFile(bytes_.size());
       names_->AppendNamesOfLines(bytes_);
     }
     return *names_;
