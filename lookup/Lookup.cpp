@@ -42,7 +42,7 @@ constexpr std::u16string_view kHelp =
     u"\n"
     u"Exit status: 0 when every NAME, NUMBER and TEXT found something, 1 when\n"
     u"one found nothing (each is named on standard error), 2 for bad usage,\n"
-    u"3 when the table could not be read.\n";
+    u"3 when the output could not be written or the table not read.\n";
 
 struct Query {
   bool prefix = false;
