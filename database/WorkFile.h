@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,10 @@ namespace qorvane::database {
 
 // The whole file in one read, as text. An empty file fails (9).
 std::u16string ReadWholeFile(runtime::Files& files, std::u16string_view path);
+
+// n bytes in the ANSI code page as text: fill writes the bytes into the span
+// it is given, which lies inside the text's own storage.
+std::u16string WidenBytes(std::size_t n, const std::function<void(std::span<std::uint8_t> bytes)>& fill);
 
 // Calls addName with the name of each line, in file order. A line without
 // "=" fails (5); the names before it have been passed on.

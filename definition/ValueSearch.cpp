@@ -135,7 +135,7 @@ ValueIndex::ValueIndex(std::u16string_view allApi) : text_(allApi) {
   });
 }
 
-ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines) const {
+ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines, std::size_t listed) const {
   const Key key = KeyOf(value);
   const std::uint32_t sign = key.wideNegative ? kWideNegative : 0U;
   // Entries of one value share the key and the tag's top bit; their items
@@ -153,7 +153,7 @@ ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines) const {
     // thousands of lines (1 has 6,603 in the table). Finding and listing 1
     // took 0.59 to 0.90 ms with every line's text, 0.27 ms so, as long as 5
     // with its 1,029 (a loaded 2-core machine).
-    if (matches.count++ >= kMaxListedValues) continue;
+    if (matches.count++ >= listed) continue;
     std::size_t end = text_.find(u"\r\n", it->start);
     if (end == std::u16string_view::npos) end = text_.size();
     matches.first.push_back({item, text_.substr(it->start, end - it->start)});

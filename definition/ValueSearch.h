@@ -47,7 +47,7 @@ inline constexpr std::size_t kMaxListedValues = 1000;
 // The lines found for a value: how many there are, and the first of them.
 struct ValueMatches {
   std::size_t count = 0;
-  std::vector<ValueLine> first;  // at most kMaxListedValues, in list order
+  std::vector<ValueLine> first;  // at most the number asked for, in list order
 };
 
 // The lines whose value (the text after the line's first "=") reads as a
@@ -60,8 +60,10 @@ class ValueIndex final {
   explicit ValueIndex(std::u16string_view allApi);
 
   // The lines whose value is the SameValue as value, in list order, among
-  // the text's first `lines` lines (all of them by default).
-  ValueMatches Find(WholeNumber value, std::size_t lines = SIZE_MAX) const;
+  // the text's first `lines` lines (all of them by default); at most
+  // `listed` of them are given with their text.
+  ValueMatches Find(WholeNumber value, std::size_t lines = SIZE_MAX,
+                    std::size_t listed = kMaxListedValues) const;
 
  private:
   struct Entry {

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows packages into build-win64/packages/ and checks them
 # under Wine:
-#   Qorvane-<version>-win64.zip        qorvane.exe, LICENSE.txt, README.txt
+#   Qorvane-<version>-win64.zip        qorvane.exe, qorvane-lookup.exe, LICENSE.txt, README.txt
 #   Qorvane-<version>-win64-setup.exe  the installer (NSIS)
 #   Qorvane-<version>-win32.zip        the same for 32-bit Windows (i686)
 # The check installs silently, starts the installed program and waits for its
-# window, closes it, uninstalls, and fails if any file, the shortcut or the
-# uninstall entry is left.
+# window, closes it, asks the installed lookup for a declaration, uninstalls,
+# and fails if any file, the shortcut or the uninstall entry is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows windows-i686 run
 [[ -f build-win64/build.ninja ]] || cmake --preset win64
-cmake --build build-win64 --target qorvane
+cmake --build build-win64 --target qorvane qorvane-lookup
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -1)
 out=build-win64/packages
@@ -19,6 +19,7 @@ stage=$out/stage
 rm -rf "$out"
 mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/qorvane.exe" build-win64/window/qorvane.exe
+x86_64-w64-mingw32-strip -o "$stage/qorvane-lookup.exe" build-win64/lookup/qorvane-lookup.exe
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed 's/$/\r/' pkg/windows/README.txt >"$stage/README.txt"
 
@@ -40,9 +41,10 @@ check_exe() {
   done
 }
 check_exe "$stage/qorvane.exe" x86_64-w64-mingw32-objdump i386:x86-64
+check_exe "$stage/qorvane-lookup.exe" x86_64-w64-mingw32-objdump i386:x86-64
 
 zip="$out/Qorvane-$version-win64.zip"
-(cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe LICENSE.txt README.txt)
+(cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt)
 
 # The 32-bit program, in a zip of its own. It is checked as above but not
 # run: that would need a 32-bit Wine (wine32:i386).
@@ -51,10 +53,12 @@ cmake --build --preset win32-i686
 stage32=$out/stage-i686
 mkdir -p "$stage32"
 i686-w64-mingw32-strip -o "$stage32/qorvane.exe" build-win32-i686/window/qorvane.exe
+i686-w64-mingw32-strip -o "$stage32/qorvane-lookup.exe" build-win32-i686/lookup/qorvane-lookup.exe
 cp "$stage/LICENSE.txt" "$stage/README.txt" "$stage32/"
 check_exe "$stage32/qorvane.exe" i686-w64-mingw32-objdump i386
+check_exe "$stage32/qorvane-lookup.exe" i686-w64-mingw32-objdump i386
 zip32="$out/Qorvane-$version-win32.zip"
-(cd "$stage32" && zip -q -X "../$(basename "$zip32")" qorvane.exe LICENSE.txt README.txt)
+(cd "$stage32" && zip -q -X "../$(basename "$zip32")" qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt)
 unzip -tq "$zip32"
 echo "$zip32"
 setup="$out/Qorvane-$version-win64-setup.exe"
@@ -78,7 +82,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 
   "$run" "$setup" /S
   wineserver -w
-  for file in qorvane.exe LICENSE.txt README.txt Uninstall.exe; do
+  for file in qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt Uninstall.exe; do
     [[ -f "$folder/$file" ]] || fail "$file was not installed"
   done
   [[ -f "$shortcut" ]] || fail "no Start-menu shortcut"
@@ -96,6 +100,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   echo "installer check: the installed program started"
   wineserver -k || true
   wait || true
+  answer=$("$run" "C:\\Program Files\\Qorvane\\qorvane-lookup.exe" WM_USER) ||
+    fail "the installed qorvane-lookup failed"
+  [[ $answer == $'"'"'WM_USER = &H400\r'"'"' ]] || fail "the installed qorvane-lookup answered: $answer"
+  echo "installer check: the installed lookup answered"
 
   "$run" "C:\\Program Files\\Qorvane\\Uninstall.exe" /S
   wineserver -w

@@ -19,6 +19,7 @@ metainfo=$usr/share/metainfo/$id.metainfo.xml
 # Exactly these files, and nothing of the build's own (libraries, tests, tools).
 expected=(
   bin/qorvane
+  bin/qorvane-lookup
   share/applications/$id.desktop
   share/doc/qorvane/changelog.gz
   share/doc/qorvane/copyright
@@ -28,13 +29,16 @@ expected=(
   share/icons/hicolor/48x48/apps/$id.png
   share/icons/hicolor/64x64/apps/$id.png
   share/icons/hicolor/scalable/apps/$id.svg
+  share/man/man1/qorvane-lookup.1.gz
   share/man/man1/qorvane.1.gz
   share/metainfo/$id.metainfo.xml
 )
 actual=$(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ "$actual" == "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]] ||
   fail "installed files differ from the expected set:"$'\n'"$actual"
-[[ -x $usr/bin/qorvane ]] || fail "bin/qorvane is not executable"
+for program in qorvane qorvane-lookup; do
+  [[ -x $usr/bin/$program ]] || fail "bin/$program is not executable"
+done
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $id.metainfo.xml"
@@ -58,4 +62,6 @@ file -b "$usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" ||
 # The manual page reads as one.
 man_page=$usr/share/man/man1/qorvane.1.gz
 zcat "$man_page" | grep -q '^\.TH QORVANE 1' || fail "qorvane.1.gz is not the manual page"
+zcat "$usr/share/man/man1/qorvane-lookup.1.gz" | grep -q '^\.TH QORVANE\\-LOOKUP 1' ||
+  fail "qorvane-lookup.1.gz is not the lookup's manual page"
 echo "installed tree valid"
