@@ -47,6 +47,10 @@ HFONT MessageFont() {
   return hwnd;
 }
 
+void Subclass(::HWND hwnd, ::WNDPROC proc, ::WNDPROC& own) {
+  own = reinterpret_cast<::WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
 void Attach(Control::Impl& impl) { SetWindowLongPtrW(impl.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl)); }
 
 namespace {

@@ -40,9 +40,9 @@ Container::Area& Frame::ClientArea() const { return *area_; }
 namespace {
 // A read-only box of several lines lets Tab and Enter go to the window: the
 // edit control asks for every key, and Tab would never leave it.
-::LRESULT CALLBACK ReadOnlyKeys(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam, UINT_PTR,
-                                DWORD_PTR) {
-  const ::LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+::WNDPROC editProc = nullptr;
+::LRESULT CALLBACK ReadOnlyKeys(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+  const ::LRESULT result = CallWindowProcW(editProc, hwnd, msg, wParam, lParam);
   if (msg == WM_GETDLGCODE) return result & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
   return result;
 }
@@ -57,7 +57,7 @@ TextBox::TextBox(Container& container, std::u16string name, Style style)
                   WS_EX_CLIENTEDGE)),
               std::move(name)),
       style_(style) {
-  if (style.multiLine && style.readOnly) SetWindowSubclass(impl().hwnd, ReadOnlyKeys, 0, 0);
+  if (style.multiLine && style.readOnly) win32::Subclass(impl().hwnd, ReadOnlyKeys, editProc);
   impl().command = [this](UINT code) {
     if (code == EN_CHANGE && !impl().quiet && Change) Change();
   };

@@ -38,8 +38,9 @@ int ShiftState() {
 
 // The list takes Enter (Return and the keypad's) for itself, as NM_RETURN:
 // the window's keyboard handling (IsDialogMessageW) would take it first.
-::LRESULT CALLBACK WantsEnter(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  const ::LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+::WNDPROC listViewProc = nullptr;
+::LRESULT CALLBACK WantsEnter(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+  const ::LRESULT result = CallWindowProcW(listViewProc, hwnd, msg, wParam, lParam);
   if (msg == WM_GETDLGCODE && lParam != 0) {
     const auto& message = *reinterpret_cast<const MSG*>(lParam);
     if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_RETURN) {
@@ -83,8 +84,8 @@ void PaintHeader(::HWND header, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-::LRESULT CALLBACK RaisedHeader(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam, UINT_PTR,
-                                DWORD_PTR) {
+::WNDPROC headerProc = nullptr;
+::LRESULT CALLBACK RaisedHeader(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -99,7 +100,7 @@ void PaintHeader(::HWND header, HDC dc) {
       PaintHeader(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     default:
-      return DefSubclassProc(hwnd, msg, wParam, lParam);
+      return CallWindowProcW(headerProc, hwnd, msg, wParam, lParam);
   }
 }
 }  // namespace
@@ -112,9 +113,9 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
               std::move(name)),
       model_(std::make_unique<Model>(names)) {
   ListView_SetExtendedListViewStyle(impl().hwnd, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  SetWindowSubclass(impl().hwnd, WantsEnter, 0, 0);
+  win32::Subclass(impl().hwnd, WantsEnter, listViewProc);
   if (const HWND header = ListView_GetHeader(impl().hwnd); header != nullptr) {
-    SetWindowSubclass(header, RaisedHeader, 0, 0);
+    win32::Subclass(header, RaisedHeader, headerProc);
   }
   impl().notify = [this](NMHDR& header) -> LRESULT {
     switch (header.code) {

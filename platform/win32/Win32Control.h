@@ -106,6 +106,13 @@ void ChangeUndrawn(::HWND hwnd, Change&& change) {
 // its container, which gets the message that ends it, draws it again.
 void DrawWhenIdle(::HWND hwnd);
 
+// Puts proc in front of a window's own procedure, kept in own (one for
+// every window of the class), which proc calls for the rest. Plain
+// window-procedure subclassing: a window property, which SetWindowSubclass
+// reads at every message, is a round trip to the server under Wine, and the
+// list view sends its header a message for each row it deselects.
+void Subclass(::HWND hwnd, ::WNDPROC proc, ::WNDPROC& own);
+
 // The window procedure of every container window (forms and frames): routes
 // WM_COMMAND, WM_NOTIFY and WM_VKEYTOITEM to the control they come from, and
 // ends DrawWhenIdle. False when the message is none of those.
