@@ -1,5 +1,10 @@
 # What the Windows build needs besides the toolchain file.
 
+# Windows 7 SP1 and later: the headers declare nothing newer, so a newer
+# function can only be reached at run time, looked up with a way on without
+# it (scripts/check-win7-imports.sh checks the programs' imports).
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601)
+
 # embed_table runs at build time, so it is built for the host, with the
 # host's own compiler, in a build of its own.
 include(ExternalProject)

@@ -87,6 +87,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   done
   [[ -f "$shortcut" ]] || fail "no Start-menu shortcut"
   "$run" reg query "$key" /v UninstallString >/dev/null || fail "no uninstall entry"
+  "$run" reg query "$key" /v Publisher | grep -q "The Qorvane developers" || fail "no publisher in the uninstall entry"
   echo "installer check: installed"
 
   "$run" "C:\\Program Files\\Qorvane\\qorvane.exe" &

@@ -16,7 +16,7 @@ declare -A wanted=(
   [fuzz]="clang libclang-rt-14-dev"
   [regen]="mingw-w64-common gcc-mingw-w64-i686 g++-mingw-w64-i686-win32"
   [windows-i686]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev"
-  [windows]="cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth fonts-wqy-microhei nsis zip unzip python3 xdotool imagemagick"
+  [windows]="cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth x11-utils openbox fonts-wqy-microhei nsis zip unzip python3 xdotool imagemagick"
 )
 
 packages=()

@@ -169,8 +169,12 @@ TEST_F(Win32Toolkit, FramesTextBoxesOptionsAndTheStatusBar) {
   form.SetClientSize(15 * 600, 15 * 400);
   platform::Frame captioned(form, u"Frame1", u"定义");
   platform::Frame bare(captioned, u"Frame3", u"", platform::Frame::Border::None);
-  EXPECT_NE(FindWindowExW(captioned.impl().hwnd, nullptr, L"Button", L"定义"), nullptr);
-  EXPECT_EQ(FindWindowExW(bare.impl().hwnd, nullptr, L"Button", nullptr), nullptr);
+  // A frame draws its border and caption itself, beneath what lies on it:
+  // no group box of its own, which would draw over the controls.
+  for (const ::HWND frame : {captioned.impl().hwnd, bare.impl().hwnd}) {
+    EXPECT_EQ(FindWindowExW(frame, nullptr, L"Button", nullptr), nullptr);
+    EXPECT_TRUE(GetWindowLongW(frame, GWL_STYLE) & WS_CLIPCHILDREN);
+  }
 
   platform::TextBox definition(captioned, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true});
   const LONG style = GetWindowLongW(definition.impl().hwnd, GWL_STYLE);
@@ -191,6 +195,9 @@ TEST_F(Win32Toolkit, FramesTextBoxesOptionsAndTheStatusBar) {
   option2.SetValue(true);
   EXPECT_FALSE(option1.Value());
   EXPECT_TRUE(option2.Value());
+  // Tab enters the group at the selected one.
+  EXPECT_FALSE(GetWindowLongW(option1.impl().hwnd, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongW(option2.impl().hwnd, GWL_STYLE) & WS_TABSTOP);
 
   platform::StatusBar bar(form, u"SB1", 375);
   bar.AddPanel(u"", 1440);

@@ -39,15 +39,38 @@ HFONT MessageFont() {
 
 HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int left, int top, int width,
            int height, bool designFont = false, DWORD exStyle = 0) {
-  const HWND hwnd = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, Px(left), Px(top),
+  const HWND hwnd = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                    Px(left), Px(top),
                                     Px(width), Px(height), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(designFont ? DesignFont() : MessageFont()), FALSE);
   return hwnd;
 }
 
-// A frame: an area of its own for its controls, with a group box behind
-// them when it has a border, as the Win32 backend makes one.
+// A frame: an area of its own for its controls, which draws its border and
+// caption (its window text) itself when it has a border, as the Win32
+// backend makes one.
 LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && GetPropW(hwnd, L"FloorBorder") != nullptr) {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, &paint);
+    RECT border{};
+    GetClientRect(hwnd, &border);
+    const HGDIOBJ old = SelectObject(dc, MessageFont());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    border.top += metrics.tmHeight / 2 - 1;
+    DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
+    wchar_t caption[32] = {};
+    const int length = GetWindowTextW(hwnd, caption, 32);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption, length, &extent);
+    RECT text{7, 0, 7 + extent.cx + 4, metrics.tmHeight};
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    ExtTextOutW(dc, 9, 0, ETO_OPAQUE, &text, caption, static_cast<UINT>(length), nullptr);
+    SelectObject(dc, old);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
   if (msg == WM_NOTIFY) {
     auto& header = *reinterpret_cast<NMHDR*>(lParam);
     if (header.code == LVN_GETDISPINFOW) {
@@ -61,9 +84,9 @@ LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND Frame(HWND parent, const wchar_t* caption, bool border, int left, int top, int width, int height) {
-  const HWND area = Child(parent, L"FloorArea", L"", WS_CLIPSIBLINGS, left, top, width, height, false,
+  const HWND area = Child(parent, L"FloorArea", caption, WS_CLIPCHILDREN, left, top, width, height, false,
                           WS_EX_CONTROLPARENT);
-  if (border) Child(area, L"BUTTON", caption, BS_GROUPBOX, 0, 0, width, height);
+  if (border) SetPropW(area, L"FloorBorder", area);
   return area;
 }
 
@@ -71,9 +94,9 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void Register(const wchar_t* name, WNDPROC proc) {
+void Register(const wchar_t* name, WNDPROC proc, UINT style = 0) {
   const WNDCLASSEXW windowClass{.cbSize = sizeof(WNDCLASSEXW),
-                                .style = 0,
+                                .style = style,
                                 .lpfnWndProc = proc,
                                 .cbClsExtra = 0,
                                 .cbWndExtra = 0,
@@ -99,7 +122,7 @@ int main() {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;
   InitCommonControlsEx(&controls);
   Register(L"FloorForm", DefWindowProcW);
-  Register(L"FloorArea", AreaProc);
+  Register(L"FloorArea", AreaProc, CS_HREDRAW | CS_VREDRAW);
   Register(L"FloorSurface", SurfaceProc);
 
   RECT outer{0, 0, Px(10185), Px(6405)};

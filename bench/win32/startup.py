@@ -73,11 +73,14 @@ print(f"| Start-up / window with one line of text | {ratio:.2f}x | <= 1.5x | {ra
 floor = median["floor"] / median["text"]
 print(f"| The main window's windows alone, no table (bench/win32/floor_probe.cpp) / window with one line of text "
       f"| {floor:.2f}x | | |")
+over_floor = median["startup"] / median["floor"]
+print(f"| Start-up / the main window's windows alone (floor probe, {median['floor']:.0f} ms) "
+      f"| {over_floor:.2f}x | <= 1.15x | {over_floor / 1.15:.0%} |")
 cpu_ratio = median_cpu["startup"] / median_cpu["text"]
 print(f"| CPU time: start-up {median_cpu['startup']:.0f} ms, window with one line of text "
       f"{median_cpu['text']:.0f} ms | {cpu_ratio:.2f}x | | |")
 print(f"| Search, prefix of the last name | {keystroke:.2f} ms | <= 2 ms | {keystroke / 2:.0%} |")
-print(f"| Search and repaint, prefix of the last name | {repaint:.2f} ms | | |")
+print(f"| Search and repaint, prefix of the last name | {repaint:.2f} ms | <= 8 ms | {repaint / 8:.0%} |")
 print(f"| Copy, 32,767 entries, clipboard included | {copy:.1f} ms | <= 150 ms | {copy / 150:.0%} |")
 if size is not None:
     print(f"| qorvane.exe, stripped, table inside | {size / 1e6:.2f} MB | <= 6 MB | {size / 6e6:.0%} |")

@@ -19,6 +19,15 @@ void FormMade() { ++liveForms; }
 void FormGone() {
   if (--liveForms == 0) PostQuitMessage(0);
 }
+
+void Deliver(::MSG& message) {
+  // A control that wants a key (WM_GETDLGCODE) gets it from
+  // IsDialogMessageW as well.
+  const ::HWND top = GetAncestor(message.hwnd, GA_ROOT);
+  if (top != nullptr && IsDialogMessageW(top, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
 }  // namespace win32
 
 struct Application::Parts {
@@ -50,13 +59,7 @@ int Application::Minor() const { return parts_->app.Minor(); }
 
 int Application::Run() {
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab, the arrow keys in the option group, Enter and Space on buttons.
-    const ::HWND top = GetAncestor(message.hwnd, GA_ROOT);
-    if (top != nullptr && IsDialogMessageW(top, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::Deliver(message);
   return static_cast<int>(message.wParam);
 }
 

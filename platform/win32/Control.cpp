@@ -24,19 +24,31 @@ int TwipsToScreen(double twips, int dpi) { return static_cast<int>(std::lround(t
 double ScreenToTwips(int pixels, int dpi) { return pixels * TwipsPerPixel(dpi); }
 int FontHeight(double points, int dpi) { return -static_cast<int>(std::lround(points * dpi / 72.0)); }
 
+HFONT MessageFont() {
+  static const HFONT font = [] {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    return SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+               ? CreateFontIndirectW(&metrics.lfMessageFont)
+               : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
 ::HWND CreateChild(Container& container, const wchar_t* windowClass, const wchar_t* text, DWORD style,
                  DWORD exStyle) {
-  const ::HWND hwnd = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                    container.ClientArea().hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Each control draws only inside what its siblings leave visible: where
+  // two overlap by a pixel after a resize, the one in front is whole.
+  const ::HWND hwnd = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                    0, 0, 0, 0, container.ClientArea().hwnd, nullptr, GetModuleHandleW(nullptr),
+                                    nullptr);
   if (hwnd == nullptr) throw errors::Raise(errors::kOutOfMemory);
-  // Until the program gives one, the system's message font.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    static const HFONT messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<::WPARAM>(messageFont), FALSE);
-  }
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<::WPARAM>(MessageFont()), FALSE);
   return hwnd;
+}
+
+void Subclass(::HWND hwnd, ::WNDPROC proc, ::WNDPROC& own) {
+  own = reinterpret_cast<::WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
 void Attach(Control::Impl& impl) { SetWindowLongPtrW(impl.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl)); }
@@ -95,13 +107,41 @@ bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
 }
 
 namespace {
+constexpr wchar_t kFrameProperty[] = L"QorvaneFrame";
+
+// A captioned frame's etched border, with the caption over its top edge.
+void PaintFrame(::HWND hwnd, const Container::Area& area) {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  RECT border{};
+  GetClientRect(hwnd, &border);
+  const HGDIOBJ oldFont = SelectObject(dc, MessageFont());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  border.top += metrics.tmHeight / 2 - 1;
+  DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
+  if (!area.caption.empty()) {
+    const int indent = MulDiv(7, ScreenDpi(), 96);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, area.caption.c_str(), static_cast<int>(area.caption.size()), &extent);
+    RECT text{indent, 0, indent + extent.cx + 4, metrics.tmHeight};
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    ExtTextOutW(dc, indent + 2, 0, ETO_OPAQUE, &text, area.caption.c_str(), static_cast<UINT>(area.caption.size()),
+                nullptr);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &paint);
+}
+
 ::LRESULT CALLBACK FrameAreaProc(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
   ::LRESULT result = 0;
   if (RouteToControl(msg, wParam, lParam, result)) return result;
-  if (msg == WM_SIZE) {
-    if (const auto box = static_cast<::HWND>(GetPropW(hwnd, L"QorvaneGroupBox")); box != nullptr) {
-      MoveWindow(box, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-      SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (msg == WM_PAINT) {
+    if (const auto* area = static_cast<const Container::Area*>(GetPropW(hwnd, kFrameProperty));
+        area != nullptr && area->captioned) {
+      PaintFrame(hwnd, *area);
+      return 0;
     }
   }
   if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
@@ -111,10 +151,15 @@ namespace {
 }
 }  // namespace
 
+void SetFrameArea(::HWND hwnd, Container::Area* area) { SetPropW(hwnd, kFrameProperty, area); }
+
 const wchar_t* FrameAreaClass() {
   static const wchar_t* name = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    // Drawn whole at every change of size: the border runs along all four
+    // edges, and what lay inside the old ones is background now.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = FrameAreaProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -16,27 +16,37 @@ using win32::CreateChild;
 using win32::ToWide;
 
 // A frame is a surface of its own that holds the controls placed on it and
-// receives their notifications; a group box on it draws the caption and
-// border.
+// receives their notifications, and draws its caption and border itself: a
+// group box beneath the controls would draw over them (a button draws with
+// its parent's clipping) and leave its old edges behind when it grows.
 Frame::Frame(Container& container, std::u16string name, std::u16string_view caption, Border border)
     : Control(container,
-              std::make_unique<Impl>(CreateChild(container, win32::FrameAreaClass(), L"", WS_CLIPSIBLINGS,
+              std::make_unique<Impl>(CreateChild(container, win32::FrameAreaClass(), L"", WS_CLIPCHILDREN,
                                                  WS_EX_CONTROLPARENT)),
               std::move(name)),
       area_(std::make_unique<Area>()) {
   area_->hwnd = impl().hwnd;
-  if (border == Border::Captioned) {
-    const HWND box = CreateWindowExW(0, L"BUTTON", ToWide(caption).c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
-                                     0, 0, 0, 0, impl().hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    // The surface keeps it at its own size (win32::FrameAreaClass).
-    SetPropW(impl().hwnd, L"QorvaneGroupBox", box);
-    SendMessageW(box, WM_SETFONT, SendMessageW(impl().hwnd, WM_GETFONT, 0, 0), FALSE);
-  }
+  area_->captioned = border == Border::Captioned;
+  area_->caption = ToWide(caption);
+  win32::SetFrameArea(impl().hwnd, area_.get());
 }
 
-Frame::~Frame() = default;
+Frame::~Frame() {
+  if (Alive()) win32::SetFrameArea(impl().hwnd, nullptr);
+}
 
 Container::Area& Frame::ClientArea() const { return *area_; }
+
+namespace {
+// A read-only box of several lines lets Tab and Enter go to the window: the
+// edit control asks for every key, and Tab would never leave it.
+::WNDPROC editProc = nullptr;
+::LRESULT CALLBACK ReadOnlyKeys(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+  const ::LRESULT result = CallWindowProcW(editProc, hwnd, msg, wParam, lParam);
+  if (msg == WM_GETDLGCODE) return result & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+  return result;
+}
+}  // namespace
 
 TextBox::TextBox(Container& container, std::u16string name, Style style)
     : Control(container,
@@ -47,6 +57,7 @@ TextBox::TextBox(Container& container, std::u16string name, Style style)
                   WS_EX_CLIENTEDGE)),
               std::move(name)),
       style_(style) {
+  if (style.multiLine && style.readOnly) win32::Subclass(impl().hwnd, ReadOnlyKeys, editProc);
   impl().command = [this](UINT code) {
     if (code == EN_CHANGE && !impl().quiet && Change) Change();
   };
@@ -86,10 +97,23 @@ CommandButton::CommandButton(Container& container, std::u16string name, std::u16
 }
 
 namespace {
+// The first option button of a container begins its group. The group is
+// one stop of Tab, at the selected button (Form::SetTabOrder).
 DWORD OptionStyle(Container& container) {
   const bool first = !container.ClientArea().hasOptionButton;
   container.ClientArea().hasOptionButton = true;
   return BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0);
+}
+
+// Tab enters an option group at its selected button: that one alone of the
+// container's option buttons is a tab stop.
+void TabStopAt(::HWND selected) {
+  const HWND parent = GetParent(selected);
+  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(sibling, GWL_STYLE);
+    if ((style & BS_TYPEMASK) != BS_AUTORADIOBUTTON) continue;
+    SetWindowLongW(sibling, GWL_STYLE, sibling == selected ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  }
 }
 }  // namespace
 
@@ -97,7 +121,11 @@ OptionButton::OptionButton(Container& container, std::u16string name, std::u16st
     : Control(container,
               std::make_unique<Impl>(CreateChild(container, L"BUTTON", ToWide(caption).c_str(),
                                                  OptionStyle(container))),
-              std::move(name)) {}
+              std::move(name)) {
+  impl().command = [this](UINT code) {
+    if (code == BN_CLICKED && Value()) TabStopAt(impl().hwnd);
+  };
+}
 
 bool OptionButton::Value() const { return SendMessageW(impl().hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -112,6 +140,7 @@ void OptionButton::SetValue(bool selected) {
     }
   }
   SendMessageW(impl().hwnd, BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (selected) TabStopAt(impl().hwnd);
 }
 
 class ListBox::Model {};

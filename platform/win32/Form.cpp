@@ -3,6 +3,10 @@
 // CallWindowProcW.
 #include "platform/Form.h"
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Forms.h"
 #include "runtime/RuntimeError.h"
@@ -152,18 +156,58 @@ void Form::Close() {
   if (window_->hwnd != nullptr) SendMessageW(window_->hwnd, WM_CLOSE, 0, 0);
 }
 
+namespace {
+bool IsOptionButton(HWND hwnd) {
+  wchar_t windowClass[16] = {};
+  GetClassNameW(hwnd, windowClass, 16);
+  return lstrcmpiW(windowClass, L"Button") == 0 &&
+         (GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+void SetStyle(HWND hwnd, LONG bits, bool on) {
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  SetWindowLongW(hwnd, GWL_STYLE, on ? style | bits : style & ~bits);
+}
+}  // namespace
+
 void Form::SetTabOrder(std::initializer_list<Control*> controls) {
-  // Tab follows the windows' order among their siblings; each control of
-  // the list goes behind the one before it, and every one is a tab stop.
-  HWND previous = HWND_TOP;
+  // Tab follows the windows' order among their siblings, and enters a frame
+  // (WS_EX_CONTROLPARENT) at the first of its own. So each control goes
+  // behind the one placed before it among its siblings, and so does every
+  // frame on the way up to the form that holds it; the first of each
+  // container's stays where it is, so that what was put in front (the
+  // splitter bar) stays there.
+  std::map<HWND, HWND> placedLast;  // for each container, its child placed last
+  std::set<HWND> placed;
+  HWND previous = nullptr;
   Control* first = nullptr;
   for (Control* control : controls) {
     const HWND hwnd = control->impl().hwnd;
-    SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) | WS_TABSTOP);
-    if (GetParent(hwnd) == window_->hwnd) {
-      SetWindowPos(hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      previous = hwnd;
+    std::vector<HWND> chain;
+    for (HWND window = hwnd; window != nullptr && window != window_->hwnd; window = GetParent(window)) {
+      chain.push_back(window);
     }
+    for (auto window = chain.rbegin(); window != chain.rend(); ++window) {
+      if (!placed.insert(*window).second) continue;
+      const HWND parent = GetParent(*window);
+      if (const auto last = placedLast.find(parent); last != placedLast.end()) {
+        SetWindowPos(*window, last->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      placedLast[parent] = *window;
+    }
+    // Option buttons in a row are one group and one stop, at the selected
+    // button (OptionButton keeps WS_TABSTOP there); the arrow keys move
+    // within the group, which the next control ends.
+    const bool option = IsOptionButton(hwnd);
+    const bool continuesGroup = option && previous != nullptr && IsOptionButton(previous) &&
+                                GetParent(previous) == GetParent(hwnd);
+    const bool endsGroup = !option && previous != nullptr && IsOptionButton(previous);
+    if (option) {
+      SetStyle(hwnd, WS_GROUP, !continuesGroup);
+    } else {
+      SetStyle(hwnd, WS_TABSTOP, true);
+      if (endsGroup) SetStyle(hwnd, WS_GROUP, true);
+    }
+    previous = hwnd;
     if (first == nullptr) first = control;
   }
   if (first != nullptr) SetFocus(first->impl().hwnd);

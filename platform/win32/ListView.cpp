@@ -3,6 +3,8 @@
 // no text: it asks for a row's text (LVN_GETDISPINFO) when it shows the row.
 #include "platform/ListView.h"
 
+#include <algorithm>
+
 #include "platform/win32/Win32Control.h"
 #include "runtime/RuntimeError.h"
 // After <windows.h>, which it needs.
@@ -33,6 +35,74 @@ int ShiftState() {
   return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
          (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
+
+// The list takes Enter (Return and the keypad's) for itself, as NM_RETURN:
+// the window's keyboard handling (IsDialogMessageW) would take it first.
+::WNDPROC listViewProc = nullptr;
+::LRESULT CALLBACK WantsEnter(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+  const ::LRESULT result = CallWindowProcW(listViewProc, hwnd, msg, wParam, lParam);
+  if (msg == WM_GETDLGCODE && lParam != 0) {
+    const auto& message = *reinterpret_cast<const MSG*>(lParam);
+    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_RETURN) {
+      return result | DLGC_WANTMESSAGE;
+    }
+  }
+  return result;
+}
+
+// The column header as a row of raised buttons, one for each column and
+// one for the rest of the row: the visual style may draw it as a blank row,
+// flush with the names below, that does not read as a header (Wine's does).
+void PaintHeader(::HWND header, HDC dc) {
+  RECT row{};
+  GetClientRect(header, &row);
+  FillRect(dc, &row, GetSysColorBrush(COLOR_BTNFACE));
+  const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const int count = Header_GetItemCount(header);
+  int right = row.left;
+  for (int i = 0; i < count; ++i) {
+    RECT item{};
+    if (!Header_GetItemRect(header, i, &item)) continue;
+    wchar_t text[256] = {};
+    HDITEMW about{};
+    about.mask = HDI_TEXT;
+    about.pszText = text;
+    about.cchTextMax = 256;
+    Header_GetItem(header, i, &about);
+    DrawEdge(dc, &item, EDGE_RAISED, BF_RECT | BF_SOFT);
+    RECT label = item;
+    InflateRect(&label, -6, 0);
+    DrawTextW(dc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    right = std::max<int>(right, item.right);
+  }
+  if (right < row.right) {
+    RECT rest{right, row.top, row.right, row.bottom};
+    DrawEdge(dc, &rest, EDGE_RAISED, BF_RECT | BF_SOFT);
+  }
+  SelectObject(dc, oldFont);
+}
+
+::WNDPROC headerProc = nullptr;
+::LRESULT CALLBACK RaisedHeader(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(hwnd, &paint);
+      PaintHeader(hwnd, dc);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintHeader(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    default:
+      return CallWindowProcW(headerProc, hwnd, msg, wParam, lParam);
+  }
+}
 }  // namespace
 
 ListView::ListView(Container& container, std::u16string name, const database::NameList& names)
@@ -43,8 +113,28 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
               std::move(name)),
       model_(std::make_unique<Model>(names)) {
   ListView_SetExtendedListViewStyle(impl().hwnd, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  win32::Subclass(impl().hwnd, WantsEnter, listViewProc);
+  if (const HWND header = ListView_GetHeader(impl().hwnd); header != nullptr) {
+    win32::Subclass(header, RaisedHeader, headerProc);
+  }
   impl().notify = [this](NMHDR& header) -> LRESULT {
     switch (header.code) {
+      case NM_CUSTOMDRAW: {
+        // The selected row in the highlight colours whether or not the list
+        // has the focus: the user types into the search box and watches the
+        // list follow, and the view's own colours for a list without the
+        // focus hardly differ from its background.
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+        if (draw.nmcd.hdr.hwndFrom != impl().hwnd) return CDRF_DODEFAULT;
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
+            ListView_GetItemState(impl().hwnd, static_cast<int>(draw.nmcd.dwItemSpec), LVIS_SELECTED) != 0) {
+          draw.nmcd.uItemState &= ~CDIS_SELECTED;
+          draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+          draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        }
+        return CDRF_DODEFAULT;
+      }
       case LVN_GETDISPINFOW: {
         auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
         if ((info.item.mask & LVIF_TEXT) != 0 && info.item.cchTextMax > 0) {

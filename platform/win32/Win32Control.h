@@ -39,6 +39,10 @@ struct Container::Area {
   // Called after the surface changed its size (the status bar keeps to the
   // bottom edge so), before the form's Resize.
   std::vector<std::function<void()>> resized;
+  // A frame's caption, drawn with its border by the frame's surface itself
+  // (win32::FrameAreaClass); no border when there is none.
+  bool captioned = false;
+  std::wstring caption;
 };
 
 namespace win32 {
@@ -54,6 +58,10 @@ double ScreenToTwips(int pixels, int dpi);
 // The height of a font of points at dpi, as LOGFONT's lfHeight (character
 // height, negative).
 int FontHeight(double points, int dpi);
+
+// The system's message font, which controls have until the program gives
+// them another.
+HFONT MessageFont();
 
 // A child window of a container; its GWLP_USERDATA points to impl, through
 // which the container routes its notifications.
@@ -98,12 +106,21 @@ void ChangeUndrawn(::HWND hwnd, Change&& change) {
 // its container, which gets the message that ends it, draws it again.
 void DrawWhenIdle(::HWND hwnd);
 
+// Puts proc in front of a window's own procedure, kept in own (one for
+// every window of the class), which proc calls for the rest. Plain
+// window-procedure subclassing: a window property, which SetWindowSubclass
+// reads at every message, is a round trip to the server under Wine, and the
+// list view sends its header a message for each row it deselects.
+void Subclass(::HWND hwnd, ::WNDPROC proc, ::WNDPROC& own);
+
 // The window procedure of every container window (forms and frames): routes
 // WM_COMMAND, WM_NOTIFY and WM_VKEYTOITEM to the control they come from, and
 // ends DrawWhenIdle. False when the message is none of those.
 bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result);
-// The window class of frames' inner surfaces.
+// The window class of frames' inner surfaces, and the frame whose surface
+// a window of it is.
 const wchar_t* FrameAreaClass();
+void SetFrameArea(::HWND hwnd, Container::Area* area);
 
 }  // namespace win32
 }  // namespace qorvane::platform

@@ -12,6 +12,12 @@ namespace qorvane::platform::win32 {
 void FormMade();
 void FormGone();
 
+// One message of the loop (Application::Run): the keyboard's way through
+// the form's controls (Tab, the arrows in an option group, Enter and Space
+// on buttons), then the message to its window. Test programs that run the
+// loop themselves deliver through it too.
+void Deliver(::MSG& message);
+
 // Window handles of the contract (32-bit values) and of the system: the
 // system's handles of windows fit in 32 bits, as on every version of Windows.
 inline HWND HandleOf(::HWND hwnd) { return static_cast<HWND>(reinterpret_cast<std::intptr_t>(hwnd)); }
