@@ -11,7 +11,7 @@ set -euo pipefail
 declare -A wanted=(
   [build]="cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
   [run]="xvfb xauth x11-utils imagemagick xdotool openbox fonts-wqy-microhei libqt6svg6"
-  [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file lintian xvfb xauth x11-utils xdotool openbox"
+  [test]="fonts-wqy-microhei libqt6svg6 desktop-file-utils appstream file lintian python3 xvfb xauth x11-utils xdotool openbox"
   [bench]="python3 fonts-wqy-microhei xvfb xauth gcc libx11-dev libxdamage-dev bc"
   [fuzz]="clang libclang-rt-14-dev"
   [regen]="mingw-w64-common gcc-mingw-w64-i686 g++-mingw-w64-i686-win32"
