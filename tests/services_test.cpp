@@ -189,7 +189,7 @@ TEST_F(DiskFilesTest, OpensAsEachModeRequires) {
   EXPECT_TRUE(files.Eof(in));
   files.Close(in);
 
-  EXPECT_EQ(RaisedNumber([&] { files.OpenForWrite(u"\\no\\such\\folder\\w.txt"); }), 75);
+  EXPECT_EQ(RaisedNumber([&] { files.OpenForWrite(u"\\no\\such\\folder\\w.txt"); }), 76);
   EXPECT_EQ(RaisedNumber([&] { files.OpenForBinary(u"\\no\\such\\folder\\w.txt"); }), 75);
 }
 

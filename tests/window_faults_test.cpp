@@ -313,8 +313,8 @@ TEST(FailedWrite, AnOldFileThatCannotBeRemovedOrEmptiedShowsErrorsAndNoStaleData
 // On Linux, a real full disk and a link where the working file goes.
 
 // A real full disk: a file system too small for the table under the
-// templates folder. The write is cut short, so the file goes, and the
-// readers fail as with no file; no part of the table reaches the list.
+// templates folder. The write is cut short, so the file goes, and the box
+// says why; no part of the table reaches the list.
 TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
   RealServicesHarness harness;
   const std::string folder = harness.TemplatesFolderOnDisk().string();
@@ -332,7 +332,7 @@ TEST(FailedWrite, AFullDiskLeavesNoPartOfTheTable) {
   EXPECT_EQ(form.LV1.ItemCount(), 0) << "part of the table was listed";
   EXPECT_TRUE(form.strAllApi.empty());
   ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
-  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, kCannotCreate);
+  EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, u"磁盘已满");
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
   EXPECT_FALSE(std::filesystem::exists(harness.TemplatesWorkFile()));
 }
