@@ -19,9 +19,11 @@ class Application final : public runtime::App {
   Application(int& argc, char** argv, FaultPlan* faults = nullptr);
   ~Application() override;
 
-  // Another instance holds the instance lock beside the working file. The
-  // lock of a killed instance never blocks; of several starts at the same
-  // instant exactly one finds no other.
+  // Another instance holds the instance lock named after the working file
+  // (on Linux a lock file beside it, or in the user's runtime folder where
+  // none can be made there; on Windows a named mutex). The lock of a killed
+  // instance never blocks; of several starts at the same instant exactly one
+  // finds no other.
   bool PrevInstance(std::u16string_view workFile) override;
   int Major() const override;
   int Minor() const override;
