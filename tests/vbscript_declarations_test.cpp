@@ -78,7 +78,6 @@ int Run(std::wstring commandLine) {
   return static_cast<int>(code);
 }
 
-std::wstring Wide(const std::string& s) { return {s.begin(), s.end()}; }
 
 struct Outcome {
   long checked = -1;

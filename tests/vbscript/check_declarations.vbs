@@ -19,7 +19,7 @@ Const kPrefix = "Private Const "
 
 Dim fso, args, expected, sc, out
 Dim checked, equal
-Dim batchCode(399), batchName(399), batchSize, batchNames
+Dim batchCode(399), batchName(399), batchRhs(399), batchSize, batchNames
 
 Set args = WScript.Arguments
 Set fso = CreateObject("Scripting.FileSystemObject")
@@ -67,7 +67,7 @@ Sub Add(s)
   End If
   name = Mid(s, Len(kPrefix) + 1, nameEnd - Len(kPrefix) - 1)
   rhs = Mid(s, nameEnd + 3)
-  If Joined(rhs) Then
+  If Not Literal(rhs) Then
     code = "Private " & name & vbCrLf & name & " = " & rhs
   Else
     code = s
@@ -76,9 +76,22 @@ Sub Add(s)
   If batchSize = kBatch Or batchNames.Exists(name) Then Flush
   batchCode(batchSize) = code
   batchName(batchSize) = name
+  batchRhs(batchSize) = rhs
   batchNames(name) = True
   batchSize = batchSize + 1
 End Sub
+
+' Whether a value is one literal, which VBScript takes in a Const: a number,
+' or a string that joins nothing (vbLf alone is a named constant).
+Function Literal(rhs)
+  Dim c
+  c = Left(rhs, 1)
+  If c = """" Then
+    Literal = Not Joined(rhs)
+  Else
+    Literal = InStr("0123456789-.&", c) > 0
+  End If
+End Function
 
 ' Whether a value joins operands with "&" outside its string literals.
 Function Joined(rhs)
@@ -104,14 +117,14 @@ Sub Flush()
   values = Evaluate(0, batchSize - 1)
   If IsArray(values) Then
     For k = 0 To batchSize - 1
-      Compare batchName(k), values(k)
+      Compare batchName(k), batchRhs(k), values(k)
     Next
   Else
     ' One statement at a time, to name the ones the engine does not take.
     For k = 0 To batchSize - 1
       values = Evaluate(k, k)
       If IsArray(values) Then
-        Compare batchName(k), values(0)
+        Compare batchName(k), batchRhs(k), values(0)
       Else
         checked = checked + 1
         out.WriteLine "rejected " & batchName(k) & vbTab & values
@@ -145,14 +158,14 @@ Function Evaluate(first, last)
   On Error GoTo 0
 End Function
 
-Sub Compare(name, value)
+Sub Compare(name, rhs, value)
   Dim want, problem
   checked = checked + 1
   If Not expected.Exists(name) Then
     problem = "no computed value"
   Else
     want = expected(name)
-    problem = Difference(value, want)
+    problem = Difference(value, want, rhs)
   End If
   If problem = "" Then
     equal = equal + 1
@@ -162,8 +175,8 @@ Sub Compare(name, value)
 End Sub
 
 ' Empty when value is what the generator computed, else what differs.
-Function Difference(value, want)
-  Dim kind, payload, parts, k, x, t
+Function Difference(value, want, rhs)
+  Dim kind, payload, parts, k, x, t, again
   kind = Left(want, 1)
   payload = Mid(want, 3)
   t = VarType(value)
@@ -178,10 +191,17 @@ Function Difference(value, want)
     Case "r"
       parts = Split(payload, vbTab)
       x = Digits(parts(0)) * Power2(CLng(parts(1)))
+      ' Wine's engine reads a decimal literal to within an ulp or two, not
+      ' correctly rounded, and its reading of a literal near the ends of
+      ' Double's range (2.2250738585072014E-308) underflows to 0; there
+      ' the same text is read again through its conversion of a string,
+      ' which spans the range. tests/table_values_test.cpp checks that
+      ' every real of the table reads back exactly.
       If t <> 5 Then
         Difference = "type " & TypeName(value) & ", want a Double " & x
-      ElseIf value <> x Then
-        Difference = "value " & value & ", want " & x
+      ElseIf Not Near(value, x) Then
+        again = CDbl(rhs)
+        If Not Near(again, x) Then Difference = "value " & value & ", want " & x
       End If
     Case "s"
       If t <> 8 Then
@@ -201,6 +221,16 @@ Function Difference(value, want)
     Case Else
       Difference = "unknown kind " & want
   End Select
+End Function
+
+' Whether a is b to within four units in the last place of b. As a ratio:
+' Wine's engine stops on a difference of two Doubles that underflows.
+Function Near(a, b)
+  If b = 0 Then
+    Near = a = 0
+  Else
+    Near = Abs(a / b - 1) <= 2 ^ -50
+  End If
 End Function
 
 ' A decimal integer as the nearest Double, exact up to 2^53, without the
