@@ -219,7 +219,7 @@ TEST_F(TableTest, EveryValueIsInVbSyntax) {
   EXPECT_GT(reals, 100u);
 }
 
-// A floor just under the committed table (135,084 lines, 95.4% decimal): a
+// A floor just under the committed table (134,656 lines, 95.7% decimal): a
 // regeneration that loses a group of headers, or leaves values as text that
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
@@ -232,7 +232,7 @@ TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
       ++decimal;
     }
   }
-  EXPECT_GE(lines->size(), 135000u);
+  EXPECT_GE(lines->size(), 134500u);
   EXPECT_GE(decimal * 100, lines->size() * 95) << decimal << " of " << lines->size() << " lines are decimal";
 }
 

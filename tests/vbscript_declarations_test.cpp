@@ -33,27 +33,28 @@ void WriteAll(const std::wstring& path, const std::string& text) {
   ASSERT_TRUE(out.good());
 }
 
-// Words VB reserves, which no declaration may name (VB ignores their case).
-// The table names a few of them; the copy writes those lines as they are.
+// The identifiers VB reserves (the reserved identifiers of the VBA language
+// specification, VB6's included), which no declaration may name; VB ignores
+// their case. The table names a few of them (TRUE, Unlock, ERROR, SHARED);
+// the copy writes those lines as it writes any other.
 bool IsVbKeyword(std::string_view name) {
-  static constexpr std::array<std::string_view, 86> kKeywords = {
-      "and",      "as",       "boolean",    "byref",    "byte",     "byval",      "call",     "case",
-      "close",    "const",    "currency",   "date",     "declare",  "dim",        "do",       "double",
-      "each",     "else",     "elseif",     "empty",    "end",      "enum",       "eqv",      "erase",
-      "event",    "exit",     "false",      "for",      "friend",   "function",   "get",      "global",
-      "gosub",    "goto",     "if",         "imp",      "implements", "in",       "input",    "integer",
-      "is",       "let",      "like",       "lock",     "long",     "loop",       "lset",     "me",
-      "mod",      "new",      "next",       "not",      "nothing",  "null",       "on",       "open",
-      "option",   "optional", "or",         "paramarray", "preserve", "print",    "private",  "public",
-      "put",      "raiseevent", "redim",    "rem",      "resume",   "return",     "rset",     "select",
-      "set",      "single",   "static",     "step",     "stop",     "string",     "sub",      "then",
-      "to",       "true",     "type",       "typeof",   "unlock",   "until"};
-  static constexpr std::array<std::string_view, 8> kMore = {"variant", "wend", "while", "with",
-                                                            "withevents", "write", "xor", "object"};
+  static constexpr std::array<std::string_view, 146> kReserved = {
+      "abs", "addressof", "and", "any", "as", "attribute", "boolean", "byref", "byte", "byval", "call", "case",
+      "cbool", "cbyte", "ccur", "cdate", "cdbl", "cdec", "cint", "clng", "clnglng", "clngptr", "close", "const",
+      "csng", "cstr", "currency", "cvar", "cverr", "date", "debug", "decimal", "declare", "defbool", "defbyte",
+      "defcur", "defdate", "defdbl", "defint", "deflng", "deflnglng", "deflngptr", "defobj", "defsng", "defstr",
+      "defvar", "dim", "do", "doevents", "double", "each", "else", "elseif", "empty", "end", "endif", "enum",
+      "eqv", "erase", "error", "event", "exit", "false", "fix", "for", "friend", "function", "get", "global",
+      "gosub", "goto", "if", "imp", "implements", "in", "input", "inputb", "int", "integer", "is", "lbound",
+      "len", "lenb", "let", "like", "lineinput", "lock", "long", "longlong", "longptr", "loop", "lset", "me",
+      "mod", "new", "next", "not", "nothing", "null", "on", "open", "option", "optional", "or", "paramarray",
+      "preserve", "print", "private", "pset", "ptrsafe", "public", "put", "raiseevent", "redim", "rem",
+      "resume", "return", "rset", "scale", "seek", "select", "set", "sgn", "shared", "single", "spc", "static",
+      "stop", "string", "sub", "tab", "then", "to", "true", "type", "typeof", "ubound", "unlock", "until",
+      "variant", "wend", "while", "with", "withevents", "write", "xor"};
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return std::find(kKeywords.begin(), kKeywords.end(), lower) != kKeywords.end() ||
-         std::find(kMore.begin(), kMore.end(), lower) != kMore.end();
+  return std::find(kReserved.begin(), kReserved.end(), lower) != kReserved.end();
 }
 
 // A name VB cannot declare: it starts with "_" or is a reserved word.
