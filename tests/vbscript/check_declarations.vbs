@@ -185,6 +185,10 @@ Function Difference(value, want, rhs)
     Case "i"
       If t < 2 Or t > 5 Then
         Difference = "type " & TypeName(value) & ", want an integer " & payload
+      ElseIf Abs(Digits(payload)) > 2 ^ 53 Then
+        ' Beyond 2^53 (64-bit values) VB holds only the Double nearest to the
+        ' number, and the engine reads such literals to within an ulp or two.
+        If Not Near(CDbl(value), Digits(payload)) Then Difference = "value " & value & ", want " & payload
       ElseIf CDbl(value) <> Digits(payload) Then
         Difference = "value " & value & ", want " & payload
       End If
