@@ -144,7 +144,9 @@ std::u16string RenderLine(std::u16string_view line) {
   std::u16string result;
   result.reserve(line.size() + 16);
   result.append(name).append(u" = ");
-  if (IsNumericText(value)) {
+  // Only a whole number becomes a hexadecimal literal: a real keeps its
+  // fraction and exponent as the table writes it.
+  if (IsNumericText(value) && value.find_first_of(u".eE") == std::u16string_view::npos) {
     const double x = LeadingValue(value);
     if (x != 0 && x > -2147483648.0 && x < 2147483647.0) {
       result.append(u"&H").append(HexText(x));
@@ -154,6 +156,63 @@ std::u16string RenderLine(std::u16string_view line) {
   }
   result.append(value);
   return result;
+}
+
+std::u16string DeclarationText(std::u16string_view prefix, std::u16string_view rendered) {
+  std::u16string line;
+  line.reserve(prefix.size() + rendered.size());
+  line.append(prefix).append(rendered);
+  if (line.size() <= kMaxLineLength) return line;
+  const std::size_t eq = line.find(u" = ");
+  if (eq == std::u16string::npos) return line;
+  const std::size_t start = eq + 3;
+
+  // The value's operands: string literals (with "" inside) and the names
+  // and numbers between the " & " that join them. A literal too long for a
+  // line is cut into literals that each fit, never between the two quotes
+  // of a "" (the quotes inside a literal come in pairs).
+  std::vector<std::u16string> operands;
+  for (std::size_t i = start; i < line.size();) {
+    std::size_t end = i;
+    if (line[i] == u'"') {
+      for (end = i + 1; end < line.size(); ++end) {
+        if (line[end] != u'"') continue;
+        if (end + 1 < line.size() && line[end + 1] == u'"') {
+          ++end;
+        } else {
+          ++end;
+          break;
+        }
+      }
+      std::u16string_view body(line.data() + i + 1, end - i - 2);
+      while (body.size() > kMaxLiteralPiece) {
+        std::size_t cut = kMaxLiteralPiece;
+        if (std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut), u'"') % 2 != 0) --cut;
+        operands.push_back(u"\"" + std::u16string(body.substr(0, cut)) + u"\"");
+        body.remove_prefix(cut);
+      }
+      operands.push_back(u"\"" + std::u16string(body) + u"\"");
+    } else {
+      end = std::min(line.find(u" & ", i), line.size());
+      operands.emplace_back(line.substr(i, end - i));
+    }
+    i = end;
+    if (line.compare(i, 3, u" & ") == 0) i += 3;
+  }
+
+  std::u16string out(line.substr(0, start));
+  std::size_t lineStart = 0;
+  for (std::size_t k = 0; k < operands.size(); ++k) {
+    const std::u16string_view joint = k == 0 ? u"" : u" & ";
+    if (k > 0 && out.size() - lineStart + joint.size() + operands[k].size() + 4 > kMaxLineLength) {
+      out.append(u" & _\r\n");
+      lineStart = out.size();
+    } else {
+      out.append(joint);
+    }
+    out.append(operands[k]);
+  }
+  return out;
 }
 
 std::u16string_view ScanDefinitionLine(std::u16string_view allApi, std::u16string_view name) {

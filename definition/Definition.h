@@ -30,9 +30,22 @@ std::u16string HexText(double x);
 std::u16string DecimalText(long long n);
 
 // "NAME=VALUE" as "NAME = VALUE", the value rewritten as "&H..." (with "&"
-// beyond -32768..32767) when it is numeric, non-zero and strictly between
-// -2147483648 and 2147483647.
+// beyond -32768..32767) when it is a whole number (numeric, without
+// fraction or exponent), non-zero and strictly between -2147483648 and
+// 2147483647. A real stays as written.
 std::u16string RenderLine(std::u16string_view line);
+
+// The longest line VB's editor and compiler take, and the longest string
+// literal a copied line is cut into, so that a piece, its quotes and " & _"
+// fit on a line of their own after the longest prefix and name.
+inline constexpr std::size_t kMaxLineLength = 1023;
+inline constexpr std::size_t kMaxLiteralPiece = 900;
+
+// prefix ("Private Const ") and a rendered definition as one VB statement.
+// A statement longer than kMaxLineLength is split with VB's line
+// continuation (" _" and CR LF) between the operands of its value, a long
+// string literal cut into literals joined with "&"; without CR LF at the end.
+std::u16string DeclarationText(std::u16string_view prefix, std::u16string_view rendered);
 
 // The definition line of name, looked up by scanning allApi from its start:
 // the first line whose name equals name exactly. Empty when there is none.

@@ -22,7 +22,7 @@ struct RenderCase {
   const char* result;
 };
 
-TEST(RenderLine, RewritesPlainNumbersAsHexLiterals) {
+TEST(RenderLine, RewritesWholeNumbersAsHexLiterals) {
   const RenderCase cases[] = {
       // The table's own lines.
       {"WM_USER=1024", "WM_USER = &H400"},
@@ -30,13 +30,14 @@ TEST(RenderLine, RewritesPlainNumbersAsHexLiterals) {
       {"HWND_BROADCAST=65535", "HWND_BROADCAST = &HFFFF&"},
       {"WS_OVERLAPPEDWINDOW=13565952", "WS_OVERLAPPEDWINDOW = &HCF0000&"},
       {"GWL_WNDPROC=-4", "GWL_WNDPROC = &HFFFFFFFC"},
-      {"AMF_AUTOMATICGAIN=-1.0", "AMF_AUTOMATICGAIN = &HFFFFFFFF"},
+      {"AMF_AUTOMATICGAIN=-1.0", "AMF_AUTOMATICGAIN = -1.0"},
       {"S_OK=0", "S_OK = 0"},
       {"INFINITE=4294967295", "INFINITE = 4294967295"},
       {"ERROR_SUCCESS=0L", "ERROR_SUCCESS = 0L"},
       {"ISO_EXP_DATA_NUSE=01", "ISO_EXP_DATA_NUSE = &H1"},
-      {"ADO_VERSION=2.7", "ADO_VERSION = &H3"},
-      {"DBL_EPSILON=2.2204460492503131e-016", "DBL_EPSILON = &H0"},
+      {"ADO_VERSION=6.1", "ADO_VERSION = 6.1"},
+      {"M_PI=3.141592653589793", "M_PI = 3.141592653589793"},
+      {"DBL_EPSILON=2.220446049250313E-16", "DBL_EPSILON = 2.220446049250313E-16"},
       {"VER_DDK_PRODUCTVERSION=5,02", "VER_DDK_PRODUCTVERSION = &H5"},
       {"GLU_TESS_MAX_COORD=1.0e150", "GLU_TESS_MAX_COORD = 1.0e150"},
       {"MB_ICONWARNING=MB_ICONEXCLAMATION", "MB_ICONWARNING = MB_ICONEXCLAMATION"},
@@ -59,19 +60,13 @@ TEST(RenderLine, RewritesPlainNumbersAsHexLiterals) {
       {"X=-2147483648", "X = -2147483648"},
       {"X=9223372036854775807", "X = 9223372036854775807"},
       {"X=-9223372036854775808", "X = -9223372036854775808"},
-      // The suffix follows the value before rounding.
-      {"X=32767.4", "X = &H7FFF&"},
-      {"X=-32768.4", "X = &HFFFF8000&"},
-      // Halves go to the even neighbour.
-      {"X=2.5", "X = &H2"},
-      {"X=3.5", "X = &H4"},
-      {"X=-2.5", "X = &HFFFFFFFE"},
-      {"X=0.5", "X = &H0"},
-      {"X=-0.5", "X = &H0"},
-      {"X=32767.5", "X = &H8000&"},
-      {"X=2147483646.5", "X = &H7FFFFFFE&"},
-      {"X=-2147483647.5", "X = &H80000000&"},
-      {"X=2147483646.9", "X = &H7FFFFFFF&"},
+      // Only whole numbers become hexadecimal: a real, with a point or an
+      // exponent, keeps its fraction as written.
+      {"X=32767.4", "X = 32767.4"},
+      {"X=2.5", "X = 2.5"},
+      {"X=0.5", "X = 0.5"},
+      {"X=1.0", "X = 1.0"},
+      {"X=2147483646.9", "X = 2147483646.9"},
       // Zeros stay as written.
       {"X=-0", "X = -0"},
       {"X=0.0", "X = 0.0"},
@@ -83,11 +78,9 @@ TEST(RenderLine, RewritesPlainNumbersAsHexLiterals) {
       {"X=1,", "X = 1,"},
       {"X=1.5,2", "X = 1.5,2"},
       // Exponents.
-      {"X=1e3", "X = &H3E8"},
-      {"X=1E+3", "X = &H3E8"},
-      {"X=25e-1", "X = &H2"},
-      {"X=1.e2", "X = &H64"},
-      {"X=.5e1", "X = &H5"},
+      {"X=1e3", "X = 1e3"},
+      {"X=1E+3", "X = 1E+3"},
+      {"X=1.e2", "X = 1.e2"},
       {"X=1e10", "X = 1e10"},
       {"X=1e400", "X = 1e400"},
       {"X=-1e400", "X = -1e400"},
@@ -97,9 +90,8 @@ TEST(RenderLine, RewritesPlainNumbersAsHexLiterals) {
       {"X=e5", "X = e5"},
       // Signs and points on their own.
       {"X=+5", "X = &H5"},
-      {"X=1.", "X = &H1"},
-      {"X=.75", "X = &H1"},
-      {"X=-.75", "X = &HFFFFFFFF"},
+      {"X=1.", "X = 1."},
+      {"X=.75", "X = .75"},
       {"X=.", "X = ."},
       {"X=-", "X = -"},
       {"X=+", "X = +"},
@@ -256,6 +248,69 @@ TEST(DefinitionIndex, EmptyAndUnsetTextsHaveNoDefinitions) {
   EXPECT_EQ(DefinitionIndex(u"").GetFullAPI(u"WM_USER"), u"");
   EXPECT_EQ(DefinitionIndex(u"\r\n\r\n").GetFullAPI(u""), u"");
   EXPECT_EQ(Ascii(DefinitionIndex(u"=1\r\n").GetFullAPI(u"")), " = &H1");
+}
+
+// The string a VB value of literals and vb constants joined with "&" means,
+// with its line continuations; "?" for anything else.
+std::string VbStringValue(std::string_view v) {
+  std::string out;
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < v.size() && (v[i] == ' ' || v[i] == '&' || v[i] == '_' || v[i] == '\r' || v[i] == '\n')) ++i;
+  };
+  for (skip(); i < v.size(); skip()) {
+    if (v[i] == '"') {
+      for (++i; i < v.size(); ++i) {
+        if (v[i] == '"' && (i + 1 >= v.size() || v[i + 1] != '"')) break;
+        if (v[i] == '"') ++i;
+        out += v[i];
+      }
+      ++i;
+    } else if (v.substr(i, 10) == "vbNullChar") {
+      out += '\0';
+      i += 10;
+    } else {
+      return "?";
+    }
+  }
+  return out;
+}
+
+TEST(DeclarationText, SplitsOnlyALineTooLongForVbKeepingItsValue) {
+  EXPECT_EQ(Ascii(DeclarationText(u"Private Const ", u"WM_USER = &H400")), "Private Const WM_USER = &H400");
+  // A line of exactly VB's limit stays whole.
+  const std::string fits = "X = \"" + std::string(kMaxLineLength - 20, 'a') + "\"";
+  EXPECT_EQ(Ascii(DeclarationText(u"Public Const ", Wide(fits))), "Public Const " + fits.substr(0, kMaxLineLength - 13));
+
+  // Long strings: one literal with doubled quotes at every place a cut
+  // could fall, and literals joined with vb constants.
+  std::string quotes;
+  while (quotes.size() < 3000) quotes += "ab\"\"c";
+  const std::string cases[] = {
+      "\"" + quotes + "\"",
+      "\"" + std::string(1500, 'x') + "\" & vbNullChar & \"" + std::string(1500, 'y') + "\" & vbNullChar",
+      "vbNullChar & \"" + std::string(5000, 'z') + "\"",
+  };
+  for (const std::string& value : cases) {
+    const std::string copied = Ascii(DeclarationText(u"Private Const ", Wide("LONG_NAME = " + value)));
+    ASSERT_EQ(copied.rfind("Private Const LONG_NAME = ", 0), 0u);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at <= copied.size(); ++lines) {
+      const std::size_t end = std::min(copied.find("\r\n", at), copied.size());
+      const std::string_view line(copied.data() + at, end - at);
+      EXPECT_LE(line.size(), kMaxLineLength);
+      // Every line but the last continues the statement after a "&".
+      if (end < copied.size()) {
+        EXPECT_TRUE(line.size() >= 4 && line.substr(line.size() - 4) == " & _") << line;
+      }
+      at = end + 2;
+    }
+    EXPECT_GT(lines, 1u);
+    EXPECT_LE(lines - 1, 24u);  // VB's limit of continuations in one statement
+    const std::string value0 = VbStringValue(value);
+    ASSERT_NE(value0, "?");
+    EXPECT_EQ(VbStringValue(std::string_view(copied).substr(std::string("Private Const LONG_NAME = ").size())), value0);
+  }
 }
 
 // Every name of the table the program carries, looked up through the index,

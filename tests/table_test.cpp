@@ -147,7 +147,79 @@ TEST_F(TableTest, HoldsNoReservedNameTypeAliasCodeOrList) {
   }
 }
 
-// A floor just under the committed table (135,084 lines, 95.4% decimal): a
+// Every value is in VB's own syntax, so that a copied declaration compiles:
+// a decimal integer, a real with its point (and an exponent "E"), or a
+// string: literals (a quote doubled inside) and VB's character constants
+// joined with " & ". No C suffix, cast, prefix or escape remains.
+TEST_F(TableTest, EveryValueIsInVbSyntax) {
+  auto isInteger = [](std::string_view v) {
+    if (!v.empty() && v[0] == '-') v.remove_prefix(1);
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  auto isReal = [&](std::string_view v) {
+    const std::size_t e = v.find('E');
+    std::string_view mantissa = v.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    if (point == std::string_view::npos || !isInteger(mantissa.substr(0, point))) return false;
+    const std::string_view fraction = mantissa.substr(point + 1);
+    if (fraction.empty() || !isInteger(fraction) || fraction[0] == '-') return false;
+    if (e == std::string_view::npos) return true;
+    std::string_view exponent = v.substr(e + 1);
+    if (exponent.empty() || (exponent[0] != '+' && exponent[0] != '-')) return false;
+    exponent.remove_prefix(1);
+    return isInteger(exponent) && exponent[0] != '-';
+  };
+  auto isString = [](std::string_view v) {
+    static const std::string_view constants[] = {"vbNullChar", "vbCrLf", "vbCr", "vbLf", "vbTab"};
+    for (bool first = true; !v.empty(); first = false) {
+      if (!first) {
+        if (v.substr(0, 3) != " & ") return false;
+        v.remove_prefix(3);
+      }
+      if (!v.empty() && v[0] == '"') {
+        std::size_t i = 1;
+        for (; i < v.size(); ++i) {
+          if (v[i] != '"') continue;
+          if (i + 1 < v.size() && v[i + 1] == '"') {
+            ++i;
+          } else {
+            break;
+          }
+        }
+        if (i >= v.size()) return false;
+        v.remove_prefix(i + 1);
+        continue;
+      }
+      bool known = false;
+      for (std::string_view c : constants) {
+        if (v.substr(0, c.size()) == c && (v.size() == c.size() || v[c.size()] == ' ')) {
+          v.remove_prefix(c.size());
+          known = true;
+          break;
+        }
+      }
+      if (!known) return false;
+    }
+    return true;
+  };
+  std::size_t strings = 0, reals = 0;
+  for (std::string_view l : *lines) {
+    l.remove_suffix(2);
+    const std::string_view value = l.substr(l.find('=') + 1);
+    if (isInteger(value)) continue;
+    if (isReal(value)) {
+      ++reals;
+    } else if (isString(value)) {
+      ++strings;
+    } else {
+      ADD_FAILURE() << "not a VB value: " << l;
+    }
+  }
+  EXPECT_GT(strings, 5000u);
+  EXPECT_GT(reals, 100u);
+}
+
+// A floor just under the committed table (134,656 lines, 95.7% decimal): a
 // regeneration that loses a group of headers, or leaves values as text that
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
@@ -160,7 +232,7 @@ TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
       ++decimal;
     }
   }
-  EXPECT_GE(lines->size(), 135000u);
+  EXPECT_GE(lines->size(), 134500u);
   EXPECT_GE(decimal * 100, lines->size() * 95) << decimal << " of " << lines->size() << " lines are decimal";
 }
 

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +45,110 @@ std::optional<std::int64_t> integer(const std::string& v) {
   } catch (const std::out_of_range&) {
     return std::nullopt;
   }
+}
+
+// The code units a VB string value of the table means: literals ("" for a
+// quote) and VB's character constants joined with " & ". Empty when the
+// value is anything else.
+std::optional<std::string> vbStringUnits(std::string_view v) {
+  static const std::pair<std::string_view, std::string_view> constants[] = {
+      {"vbNullChar", std::string_view("\0", 1)}, {"vbCrLf", "\r\n"}, {"vbCr", "\r"}, {"vbLf", "\n"}, {"vbTab", "\t"}};
+  std::string out;
+  for (bool first = true; !v.empty(); first = false) {
+    if (!first) {
+      if (v.substr(0, 3) != " & ") return std::nullopt;
+      v.remove_prefix(3);
+    }
+    if (!v.empty() && v[0] == '"') {
+      std::size_t i = 1;
+      for (; i < v.size(); ++i) {
+        if (v[i] == '"' && i + 1 < v.size() && v[i + 1] == '"') {
+          out += '"';
+          ++i;
+        } else if (v[i] == '"') {
+          break;
+        } else {
+          out += v[i];
+        }
+      }
+      if (i >= v.size()) return std::nullopt;
+      v.remove_prefix(i + 1);
+      continue;
+    }
+    bool known = false;
+    for (const auto& [name, text] : constants) {
+      if (v.substr(0, name.size()) == name) {
+        out += text;
+        v.remove_prefix(name.size());
+        known = true;
+        break;
+      }
+    }
+    if (!known) return std::nullopt;
+  }
+  return out;
+}
+
+// Every line of the table against the value the generator computed for it
+// (tests/fixtures/constant_values.txt, the compiler's numbers and the
+// strings decoded from the headers): an integer is the same number, a real
+// reads back (correctly rounded) as exactly the same Double, a string means
+// the same code units. The VB interpreter test under Wine compares the same
+// values with what VBScript makes of every copied declaration.
+TEST(TableValuesTest, EveryLineMeansTheValueTheGeneratorComputed) {
+  std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/tests/fixtures/constant_values.txt", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::map<std::string, std::string> computed;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    computed[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  EXPECT_EQ(computed.size(), table().size());
+  std::size_t integers = 0, reals = 0, strings = 0;
+  for (const auto& [name, values] : table()) {
+    const auto it = computed.find(name);
+    if (it == computed.end()) {
+      ADD_FAILURE() << name << " has no computed value";
+      continue;
+    }
+    const std::string& value = values.front();
+    const std::string& want = it->second;
+    const std::string payload = want.substr(2);
+    switch (want[0]) {
+      case 'i':
+        ++integers;
+        EXPECT_EQ(value, payload) << name;
+        break;
+      case 'r': {
+        ++reals;
+        const std::size_t tab = payload.find('\t');
+        const double x = std::ldexp(static_cast<double>(std::stoll(payload.substr(0, tab))),
+                                    std::stoi(payload.substr(tab + 1)));
+        EXPECT_NE(value.find_first_of(".E"), std::string::npos) << name << "=" << value;
+        EXPECT_EQ(std::strtod(value.c_str(), nullptr), x) << name << "=" << value;
+        break;
+      }
+      case 's': {
+        ++strings;
+        std::string hex;
+        const auto units = vbStringUnits(value);
+        ASSERT_TRUE(units.has_value()) << name << "=" << value;
+        char buf[5];
+        for (unsigned char c : *units) {
+          std::snprintf(buf, sizeof buf, "%04X", c);
+          hex += buf;
+        }
+        EXPECT_EQ(hex, payload) << name << "=" << value;
+        break;
+      }
+      default:
+        ADD_FAILURE() << name << ": " << want;
+    }
+  }
+  EXPECT_GT(integers, 128000u);
+  EXPECT_GT(reals, 100u);
+  EXPECT_GT(strings, 5000u);
 }
 
 TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
@@ -92,6 +201,27 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       // OpenGL's compatibility names, not hidden by glcorearb.h.
       {"GL_RESCALE_NORMAL", "32826"},
       // Lists of values: no VB Const holds one.
+      // Every value in VB's syntax: reals as the compiler computes them,
+      // strings decoded from C, expressions computed.
+      {"M_PI", "3.141592653589793"},
+      {"ADO_VERSION", nullptr},  // ADO_MAJOR##.##ADO_MINOR: a paste GCC rejects, so no computed value
+      {"DBL_EPSILON", "2.220446049250313E-16"},
+      {"D3D11_SRGB_GAMMA", "2.200000047683716"},  // (2.2f): the float's own value
+      {"DD_BEEP_DEVICE_NAME", "\"\\Device\\Beep\""},
+      {"ALL_TRANSPORTS", "\"M\" & vbNullChar & vbNullChar & vbNullChar"},
+      {"ALERTER_MAILSLOT", "\"\\\\.\\MAILSLOT\\Alerter\""},
+      {"ALIGNMENT_ERROR", nullptr},  // UINT(-12): C++'s cast in a C header
+      {"adCreateStructDoc", "-2147483648"},  // an int for a Windows compiler, a long long for GCC
+      {"E_MTS_BADFORWARD", "-2146368479"},
+      {"CONST_ATTENDEE_ID_DEFAULT", "-1"},
+      {"SECURITY_TRUSTED_INSTALLER_RID2", "-876444647"},  // a decimal literal: unsigned long there
+      // No VB form: GUIDs, attributes, text that is no constant.
+      {"CLSID_CADOCommand", nullptr},
+      {"ADOMD_TYPELIB_UUID", nullptr},
+      {"QUEUEABLE", nullptr},
+      {"TLBATTR_QUEUEABLE", nullptr},
+      {"h_addr", nullptr},
+      {"OPC_E_NONCONFORMING_URI", nullptr},  // FACILITY_OPC: no header defines it
       {"ANONYMOUS_LOGON_LUID", nullptr},
       {"SVCID_NEWS_TCP", nullptr},
       // Strings byte for byte, blanks inside the literal kept.
@@ -124,25 +254,16 @@ TEST(TableValuesTest, EachNameHasOneLine) {
   }
 }
 
-// A VB Long has no unsigned form: a value of a 32-bit type is written as the
-// signed number with the same bits. Only values of 64-bit types may lie in
-// [2^31, 2^32): for GCC these are an unsuffixed decimal literal above
-// INT_MAX (long long), a ULL literal, and enumerations whose members need
-// more than an int (a negative member beside one above INT_MAX).
+// A VB Long has no unsigned form: a value that a Windows compiler types in 32
+// bits is written as the signed number with the same bits, enumerators
+// included (GCC widens an enumeration with a member above INT_MAX beside a
+// negative one to 64 bits; there it is an int) and decimal literals above
+// INT_MAX (unsigned long there). Only a value of a 64-bit type there may lie
+// in [2^31, 2^32).
 TEST(TableValuesTest, OnlySixtyFourBitValuesLieBetweenTwoToThe31And32) {
   const std::vector<std::string> sixtyFourBit = {
-      "CONST_ATTENDEE_ID_DEFAULT",  // rdpencomapi.h: an enumeration with 0xffffffff and negative members
-      "E_MTS_BADFORWARD", "E_MTS_BADIID", "E_MTS_CAN_NOT_EXPORT_APP_PROXY", "E_MTS_CAN_NOT_EXPORT_SYSTEM_PACK",
-      "E_MTS_DOWNLOADFAILED", "E_MTS_NOACCESSTOUNC", "E_MTS_NOREGISTRYREAD", "E_MTS_NOREGISTRYREPAIR",
-      "E_MTS_NOREGISTRYWRITE", "E_MTS_NOTYPELIB", "E_MTS_TREATAS",
-      "SAP_MASK",                         // bthdef.h: 0x0000FFFFFFFFULL
-      "SECURITY_TRUSTED_INSTALLER_RID2",  // winnt.h: 3418522649, a long long literal
-      "SECURITY_TRUSTED_INSTALLER_RID5",
-      "adCreateStructDoc",  // adoint.h: 0x80000000 beside adFailIfNotExists = -1
-      // mtsadmin.h: mtsErrRegistrarFailed = (HRESULT)0x80110423 makes the enumeration long long.
-      "mtsErrBadForward", "mtsErrBadIID", "mtsErrCanNotExportAppProxy", "mtsErrCanNotExportSystemPack",
-      "mtsErrDownloadFailed", "mtsErrNoAccessToUNC", "mtsErrNoRegistryRead", "mtsErrNoRegistryRepair",
-      "mtsErrNoRegistryWrite", "mtsErrNoTypeLib", "mtsErrTreatAs"};
+      "SAP_MASK",  // bthdef.h: 0x0000FFFFFFFFULL
+  };
   std::vector<std::string> unsignedLooking;
   for (const auto& [name, values] : table()) {
     for (const auto& v : values) {

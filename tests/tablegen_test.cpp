@@ -1,7 +1,10 @@
 // The table generator's reader and evaluator on small header fixtures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "tablegen/Prerequisites.h"
 #include "tablegen/Probe.h"
 #include "tablegen/Table.h"
+#include "tablegen/VbValue.h"
 
 using namespace qorvane::tablegen;
 
@@ -376,8 +380,130 @@ TEST(ProbeTest, ThirtyTwoBitValuesAreWrittenAsSignedLongs) {
   for (const auto& c : cases) {
     EXPECT_EQ((Probed{c.value, c.size, 1}.written()), c.written) << c.value << " of size " << c.size;
   }
+  // GCC widens an enumeration with members above INT_MAX and below 0 to 64
+  // bits; a Windows compiler keeps it an int, so the members that fit 32
+  // bits are Longs (ADO's adCreateStructDoc, mtsadmin.h's HRESULTs). So is a
+  // value the caller knows a Windows compiler types in 32 bits.
+  EXPECT_EQ((Probed{2147483648LL, 8, 3}.written()), -2147483648LL);
+  EXPECT_EQ((Probed{4294967295LL, 8, 3}.written()), -1);
+  EXPECT_EQ((Probed{-1, 8, 3}.written()), -1);
+  EXPECT_EQ((Probed{4294967296LL, 8, 3}.written()), 4294967296LL);  // beyond 32 bits: as it is
+  EXPECT_EQ((Probed{3418522649LL, 8, 1}.written(true)), 3418522649LL - 4294967296LL);
+  EXPECT_EQ((Probed{3418522649LL, 8, 1}.written()), 3418522649LL);
   EXPECT_TRUE((Probed{0, 4, 5}.isInteger()));    // a pointer, e.g. HWND_BROADCAST
   EXPECT_FALSE((Probed{1, 8, 8}.isInteger()));   // a double cast to long long
+}
+
+// A floating-point probe's value comes back as the long double beside the
+// array, three words of the 80-bit format.
+TEST(ProbeTest, ReadsTheRealBesideTheArray) {
+  const std::string text =
+      "__q0:\n\t.long\t0\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t8\n\t.long\t0\n"
+      "\t.align 16\n__r0:\n\t.long\t0\n\t.long\t-858993408\n\t.long\t16379\n"  // 0.1f
+      "__ZL3_r1:\n\t.long\t0\n\t.long\t-1073741824\n\t.long\t49152\n"        // -3.0 in C++
+      "__ZL3_q1:\n\t.long\t-3\n\t.long\t-1\n\t.long\t8\n\t.long\t0\n\t.long\t8\n\t.long\t0\n"
+      "__q2:\n\t.long\t7\n\t.long\t0\n\t.long\t4\n\t.long\t0\n\t.long\t1\n\t.long\t0\n"
+      "__r2:\n\t.space 12\n";
+  const auto values = parseProbeAssembly(text);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_TRUE(values.at(0).isReal());
+  EXPECT_EQ(static_cast<float>(values.at(0).real), 0.1f);
+  EXPECT_EQ(static_cast<double>(values.at(0).real), static_cast<double>(0.1f));
+  EXPECT_EQ(values.at(1).real, -3.0L);
+  EXPECT_FALSE(values.at(2).isReal());
+  EXPECT_EQ(values.at(2).real, 0.0L);
+}
+
+// Strings: the header's literals decoded and written as VB writes a string.
+TEST(VbValueTest, StringsAreDecodedFromCAndWrittenAsVbLiterals) {
+  const struct {
+    const char* c;
+    const char* vb;  // nullptr: no VB form
+    std::size_t units;
+  } cases[] = {
+      {R"("abc")", R"("abc")", 3},
+      {R"(L"EDIT")", R"("EDIT")", 4},
+      {R"("\\Device\\Beep")", R"("\Device\Beep")", 12},
+      {R"("MIME\\Database" "\\Charset")", R"("MIME\Database\Charset")", 21},
+      {R"("say \"hi\"")", R"("say ""hi""")", 8},
+      {R"("M\0\0\0")", R"("M" & vbNullChar & vbNullChar & vbNullChar)", 4},
+      {R"("a\r\nb\tc\rd\ne")", R"("a" & vbCrLf & "b" & vbTab & "c" & vbCr & "d" & vbLf & "e")", 10},
+      {R"("\x41\102" "C")", R"("ABC")", 3},  // hex and octal escapes, each literal on its own
+      {R"("\x4" "1")", nullptr, 2},           // not \x41: a control character and "1"
+      {R"("")", R"("")", 0},
+      {R"("\0")", "vbNullChar", 1},
+      {R"(L"a" "b")", R"("ab")", 2},
+      {R"("Microsoft\256")", nullptr, 10},  // a byte above 127: its meaning depends on the code page
+      {R"(L"\x2019")", nullptr, 1},
+      {R"("\a")", nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    const auto decoded = decodeCStrings(c.c);
+    ASSERT_TRUE(decoded.has_value()) << c.c;
+    EXPECT_EQ(decoded->units.size(), c.units) << c.c;
+    const auto vb = vbString(decoded->units);
+    if (c.vb == nullptr) {
+      EXPECT_FALSE(vb.has_value()) << c.c << " gave " << vb.value_or("");
+    } else {
+      EXPECT_EQ(vb.value_or("(none)"), c.vb) << c.c;
+    }
+  }
+  EXPECT_TRUE(decodeCStrings(R"(L"EDIT")")->wide);
+  EXPECT_FALSE(decodeCStrings(R"("EDIT")")->wide);
+  for (const char* notString : {"1", R"("a" X)", R"("\x")", R"("\q")", R"("\xFFF")", ""}) {
+    EXPECT_FALSE(decodeCStrings(notString).has_value()) << notString;
+  }
+  EXPECT_EQ(hexUnits({0x4D, 0, 0xFFFF}), "004D0000FFFF");
+}
+
+// Reals: the shortest text that reads back as the same double, always with
+// a point or an exponent, so that it is never taken for a whole number.
+TEST(VbValueTest, RealsAreWrittenAsVbReadsThem) {
+  const struct {
+    double value;
+    const char* vb;
+  } cases[] = {
+      {3.14159265358979323846, "3.141592653589793"},
+      {6.1, "6.1"},
+      {1.0, "1.0"},
+      {-1.0, "-1.0"},
+      {0.0, "0.0"},
+      {1.0e150, "1.0E+150"},
+      {2.2204460492503131e-16, "2.220446049250313E-16"},
+      {1.7976931348623157e308, "1.7976931348623157E+308"},
+      {static_cast<double>(0.1f), "0.10000000149011612"},  // a float as the double that holds it
+  };
+  for (const auto& c : cases) {
+    const auto vb = vbReal(c.value);
+    ASSERT_TRUE(vb.has_value()) << c.vb;
+    EXPECT_EQ(*vb, c.vb);
+    EXPECT_EQ(std::stod(*vb), c.value) << c.vb;  // and it reads back exactly
+  }
+  EXPECT_FALSE(vbReal(std::numeric_limits<double>::infinity()).has_value());
+  EXPECT_FALSE(vbReal(std::numeric_limits<double>::quiet_NaN()).has_value());
+
+  // The test's form of a real: M * 2^E exactly.
+  for (double x : {3.141592653589793, 0.1, -2.5, 1.0e150, 2.2250738585072014e-308, 0.0, 1024.0}) {
+    const std::string e = exactReal(x);
+    const long long m = std::stoll(e.substr(0, e.find('\t')));
+    const int p = std::stoi(e.substr(e.find('\t') + 1));
+    EXPECT_LT(std::llabs(m), 1LL << 53) << e;
+    EXPECT_EQ(std::ldexp(static_cast<double>(m), p), x) << e;
+  }
+  EXPECT_EQ(exactReal(1024.0), "1\t10");
+}
+
+TEST(VbValueTest, WhatHasNoVbFormIsToldWhy) {
+  EXPECT_TRUE(isPlainDecimal("3418522649"));
+  EXPECT_TRUE(isPlainDecimal("0"));
+  for (const char* s : {"0x10", "10U", "-1", "010", "", "1.0"}) EXPECT_FALSE(isPlainDecimal(s)) << s;
+  EXPECT_EQ(noVbFormReason("GUID_BUILDER (CLSID_CADOCommand, 00000507, 0000, 0010, 80, 00, 00, AA, 00, 6d, 2e, A4)"),
+            "GUID");
+  EXPECT_EQ(noVbFormReason("uuid(22813728-8bd3-11d0-B4EF-00a0c9138ca4)"), "GUID");
+  EXPECT_EQ(noVbFormReason("47065EDC-D7FE-4B03-919C-C4A50B749605"), "GUID");
+  EXPECT_EQ(noVbFormReason("custom(TLBATTR_QUEUEABLE,0)"), "type library attribute");
+  EXPECT_EQ(noVbFormReason("MAKE_HRESULT(1, FACILITY_OPC, 0x14)"), "no constant the compiler can evaluate");
+  EXPECT_EQ(noVbFormReason("h_addr_list[0]"), "no constant the compiler can evaluate");
 }
 
 TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
@@ -393,6 +519,8 @@ TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
       {{{"GL/glext.h", "1"}, {"wingdi.h", "2"}}, "wingdi.h"},
       {{{"a.h", "1"}, {"b.h", "2"}, {"c.h", "2"}}, "b.h"},
       {{{"b.h", "1"}, {"a.h", "2"}}, "a.h"},
+      // The API VB programs use wins: INTERNET_SCHEME_HTTP.
+      {{{"winhttp.h", "1"}, {"wininet.h", "3"}}, "wininet.h"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.options[choose(c.options)].header, c.header) << c.options[0].header;

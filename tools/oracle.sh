@@ -4,7 +4,8 @@
 # of the context's prelude (windows.h, winsock2.h and ws2tcpip.h for the SDK
 # headers; ntddk.h for the kernel-mode ones, or the fallback the generator
 # needed), then the one header that defines the name, then
-#   _Static_assert(<NAME is not floating> && (sizeof(NAME) > 4
+#   _Static_assert(<NAME is not floating> && (sizeof(NAME) > 4 && <not a Long of a
+#                  64-bit value in [2^31, 2^32)>
 #                  ? (long long)(NAME) == VALUE
 #                  : (unsigned int)(NAME) == (unsigned int)VALUE && VALUE fits a signed 32-bit int), ...)
 # compiled with -fsyntax-only. No macro of the generator is replayed: only
@@ -183,7 +184,9 @@ tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
     lit = value "LL"
     if (value == "-9223372036854775808") lit = "(-9223372036854775807LL - 1)"
     lines[key]++
-    printf "_Static_assert(__builtin_classify_type(%s) != 8 && (sizeof(%s) > 4 ? (long long)(%s) == %s : (unsigned int)(%s) == (unsigned int)(%s) && %s >= -2147483647LL - 1 && %s <= 2147483647LL), \"%d\");\n", name, name, name, lit, name, lit, lit, lit, FNR > file[key]
+    # A 64-bit value in [2^31, 2^32) that a Windows compiler types in 32
+    # bits (an enumerator, a decimal literal) stands as the Long of its bits.
+    printf "_Static_assert(__builtin_classify_type(%s) != 8 && (sizeof(%s) > 4 && !(%s < 0 && (long long)(%s) >= 2147483648LL && (long long)(%s) <= 4294967295LL) ? (long long)(%s) == %s : (unsigned int)(%s) == (unsigned int)(%s) && %s >= -2147483647LL - 1 && %s <= 2147483647LL), \"%d\");\n", name, name, lit, name, name, name, lit, name, lit, lit, lit, FNR > file[key]
     print number[key] "\t" lines[key] "\t" FNR > (work "/map.txt")
   }
   END {

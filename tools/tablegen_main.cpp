@@ -2,7 +2,14 @@
 // read as the 32-bit Windows C compiler reads them.
 //
 //   qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE
+//                    [--values FILE]
 //
+// --values writes, for each line of the table, the value the compiler (or,
+// for a string, the reader) computed, in a form that does not depend on how
+// the table spells it: "NAME<TAB>i<TAB>DECIMAL" for an integer,
+// "NAME<TAB>r<TAB>M<TAB>E" for a real equal to M * 2^E (M an integer of at
+// most 53 bits), "NAME<TAB>s<TAB>HEX" for a string, four hexadecimal digits
+// per code unit. The VB interpreter test compares the table with it.
 // --only measures just the named headers (as written between < >), for a
 // quick look or a timing; the other headers' names go unmeasured.
 //
@@ -36,6 +43,7 @@
 #include "tablegen/Prerequisites.h"
 #include "tablegen/Probe.h"
 #include "tablegen/Table.h"
+#include "tablegen/VbValue.h"
 
 namespace fs = std::filesystem;
 using namespace qorvane::tablegen;
@@ -50,6 +58,16 @@ struct Group {
   std::set<std::string> keep;        // when not empty, only these headers' names count
   std::string declarations = {};     // after the defines, before the includes
 };
+
+// A real as the table writes it, or "!" and the reason it has none: a
+// float or double as it is (a double holds every float), a long double only
+// when a double holds it exactly.
+std::string realText(const Probed& p) {
+  const double d = static_cast<double>(p.real);
+  if (p.size > 8 && static_cast<long double>(d) != p.real) return "!a long double that no Double holds";
+  if (auto text = vbReal(d)) return *text;
+  return "!a real beyond the range of VB's Double";
+}
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> out;
@@ -69,6 +87,7 @@ int main(int argc, char** argv) {
   std::string cc = "i686-w64-mingw32-gcc";
   fs::path work = "tablegen-work";
   fs::path out;
+  fs::path valuesOut;
   int threads = 2;
   std::set<std::string> only;  // empty: every header
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -85,13 +104,15 @@ int main(int argc, char** argv) {
       threads = std::max(1, std::atoi(argv[i + 1]));
     } else if (opt == "--out") {
       out = argv[i + 1];
+    } else if (opt == "--values") {
+      valuesOut = argv[i + 1];
     } else {
       std::cerr << "qorvane_tablegen: unknown option " << opt << "\n";
       return 2;
     }
   }
   if (out.empty() || argc % 2 == 0) {
-    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE\n";
+    std::cerr << "usage: qorvane_tablegen [--include DIR] [--cc COMPILER] [--work DIR] [--jobs N] [--only HEADER]... --out FILE [--values FILE]\n";
     return 2;
   }
   include = fs::weakly_canonical(include);
@@ -310,18 +331,41 @@ int main(int argc, char** argv) {
     }
   }
 
-  // One line per name: the compiler's number where it has one, otherwise the
-  // reader's text (strings, GUID initialisers, floating-point values).
-  std::map<std::string, ValueForm> forms;
+  // One line per name, in VB's own syntax: the compiler's number where it
+  // has one (an integer, or a real as VB writes it), otherwise a string the
+  // reader decodes from the header's literals. A value with no VB form (a
+  // GUID, an attribute, text the compiler cannot evaluate, a string with
+  // characters no VB literal spells) is left out and listed with the reason.
+  struct Kept {
+    ValueForm form;
+    std::string expected;  // the value for the VB interpreter test, see below
+  };
+  std::map<std::string, Kept> forms;
   std::ofstream provenance(work / "provenance.txt", std::ios::trunc);
   std::ofstream choices(work / "choices.txt", std::ios::trunc);
+  std::ofstream leftOut(work / "left-out.txt", std::ios::trunc);
+  std::map<std::string, std::size_t> leftOutBy;
+  // Where a Windows compiler types a value in 32 bits that GCC widens to 64:
+  // an enumerator (an enumeration is an int there whenever its members fit
+  // 32 bits, signed or not), a macro that names one (E_MTS_BADFORWARD is
+  // mtsErrBadForward), and a decimal literal below 2^32 (unsigned long).
+  auto typedInt32 = [&](const Candidate& c, const std::string& header) {
+    if (c.enumHeaders.count(header) != 0) return true;
+    const auto line = c.lines.find(header);
+    if (line == c.lines.end()) return false;
+    if (isPlainDecimal(line->second.written)) return true;
+    const auto target = candidates.all().find(line->second.written);
+    return target != candidates.all().end() && !target->second.enumHeaders.empty();
+  };
   for (const auto& [name, c] : candidates.all()) {
     std::vector<Option> options;
     std::vector<std::string> contextOf;
+    std::vector<const Probed*> probes;
     if (auto it = measured.find(name); it != measured.end()) {
       for (const auto& [header, p] : it->second) {
-        options.push_back({header, std::to_string(p->written())});
+        options.push_back({header, p->isReal() ? realText(*p) : std::to_string(p->written(typedInt32(c, header)))});
         contextOf.push_back(contextOfHeader[header]);
+        probes.push_back(p);
       }
     }
     const bool numeric = !options.empty();
@@ -334,10 +378,40 @@ int main(int argc, char** argv) {
     const std::size_t pick = choose(options);
     const Option& o = options[pick];
     if (o.value == "1" && candidates.isGuard(name)) continue;
-    const std::string text = name + "=" + o.value;
-    if (!isTableValue(o.value)) continue;
-    forms.emplace(text, numeric ? ValueForm::Decimal : formOf(o.value));
-    if (numeric) {
+    std::string value = o.value;
+    std::string reason;
+    Kept kept{ValueForm::Decimal, {}};
+    if (numeric && probes[pick]->isReal()) {
+      kept.form = ValueForm::Real;
+      if (value.rfind("!", 0) == 0) {
+        reason = value.substr(1);
+      } else {
+        kept.expected = "r\t" + exactReal(static_cast<double>(probes[pick]->real));
+      }
+    } else if (numeric) {
+      kept.expected = "i\t" + value;
+    } else if (auto decoded = decodeCStrings(value)) {
+      kept.form = ValueForm::QuotedString;
+      if (auto vb = vbString(decoded->units)) {
+        value = *vb;
+        kept.expected = "s\t" + hexUnits(decoded->units);
+      } else {
+        reason = "a string with characters no ASCII VB literal or VB constant spells";
+      }
+    } else {
+      reason = noVbFormReason(value);
+    }
+    if (reason.empty() && !isTableValue(value)) reason = "not printable ASCII";
+    if (!reason.empty()) {
+      const auto line = c.lines.find(o.header);
+      leftOut << name << "\t" << o.header << "\t" << reason << "\t"
+              << (line != c.lines.end() ? line->second.written : o.value) << "\n";
+      ++leftOutBy[reason];
+      continue;
+    }
+    const std::string text = name + "=" + value;
+    forms.emplace(text, kept);
+    if (numeric && kept.form == ValueForm::Decimal) {
       provenance << name << "\t" << o.header << "\t" << contextOf[pick] << "\t" << (c.enumHeaders.count(o.header) != 0 ? "enum" : "macro")
                  << "\n";
     }
@@ -357,15 +431,20 @@ int main(int argc, char** argv) {
   std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return tableLess(a, b); });
 
   std::string table;
+  std::string expected;
   std::set<std::string> names;
-  std::size_t decimal = 0, quoted = 0, other = 0;
+  std::size_t decimal = 0, quoted = 0, real = 0, other = 0;
   for (const auto& l : lines) {
     table += l;
     table += "\r\n";
-    names.insert(l.substr(0, l.find('=')));
-    switch (forms.at(l)) {
+    const std::string name = l.substr(0, l.find('='));
+    names.insert(name);
+    const Kept& k = forms.at(l);
+    expected += name + "\t" + k.expected + "\n";
+    switch (k.form) {
       case ValueForm::Decimal: ++decimal; break;
       case ValueForm::QuotedString: ++quoted; break;
+      case ValueForm::Real: ++real; break;
       case ValueForm::Other: ++other; break;
     }
   }
@@ -374,6 +453,14 @@ int main(int argc, char** argv) {
     o << table;
     if (!o) {
       std::cerr << "qorvane_tablegen: cannot write " << out << "\n";
+      return 1;
+    }
+  }
+  if (!valuesOut.empty()) {
+    std::ofstream o(valuesOut, std::ios::binary | std::ios::trunc);
+    o << expected;
+    if (!o) {
+      std::cerr << "qorvane_tablegen: cannot write " << valuesOut << "\n";
       return 1;
     }
   }
@@ -388,7 +475,12 @@ int main(int argc, char** argv) {
             << "distinct names:   " << names.size() << "\n"
             << "decimal integer:  " << decimal << " (" << pct(decimal) << ")\n"
             << "quoted string:    " << quoted << " (" << pct(quoted) << ")\n"
+            << "real:             " << real << " (" << pct(real) << ")\n"
             << "other:            " << other << " (" << pct(other) << ")\n"
             << "bytes:            " << table.size() << "\n";
+  std::size_t dropped = 0;
+  for (const auto& [why, n] : leftOutBy) dropped += n;
+  std::cout << "left out, no VB form: " << dropped << " (" << (work / "left-out.txt").string() << ")\n";
+  for (const auto& [why, n] : leftOutBy) std::cout << "  " << n << "\t" << why << "\n";
   return 0;
 }

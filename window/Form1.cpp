@@ -333,8 +333,15 @@ void Form1::Command1_Click() {
     // 32,767 entries under Wine (medians of 9, loaded machine).
     text.reserve(static_cast<std::size_t>(count) * 64);
     for (int i = 0; i < count; ++i) {
-      text += prefix;
-      text += GetFullAPI(List2.List(i));
+      const std::u16string rendered = GetFullAPI(List2.List(i));
+      // Almost every line fits VB's line as it is: only a longer one is
+      // built apart and split.
+      if (prefix.size() + rendered.size() <= definition::kMaxLineLength) {
+        text += prefix;
+        text += rendered;
+      } else {
+        text += definition::DeclarationText(prefix, rendered);
+      }
       text += u"\r\n";
     }
     env_.clipboard.Clear();

@@ -43,9 +43,12 @@ bool isWinioctlCopy(const std::string& header) {
 // an older one; a user-mode SDK header wins over OpenGL's (GL/, KHR/), and
 // both over the kernel-mode headers (ddk/, and the device headers measured
 // after ntddk.h whose user-mode copy is winioctl.h: BusTypeMax is 20 there,
-// 17 in the older ntddstor.h).
+// 17 in the older ntddstor.h). Where two APIs name the same thing, the one
+// VB programs call wins: WinInet over WinHTTP (INTERNET_SCHEME_HTTP is 1 in
+// winhttp.h, 3 in wininet.h).
 int headerRank(const std::string& header) {
   int rank = 0;
+  if (header == "winhttp.h") rank += 1;
   if (isLegacy(header)) rank += 1000;
   if (const int d3d = direct3DVersion(header); d3d > 0) rank += 100 - d3d;
   if (header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) rank += 200;

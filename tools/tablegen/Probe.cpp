@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -30,8 +32,28 @@ constexpr int kMaxErrors = 100;
 // The mark of a line that declares an undeclared identifier.
 constexpr std::size_t kDeclaration = SIZE_MAX - 1;
 
-// GCC's __builtin_classify_type: integer, char, enumeral, boolean, pointer.
+// GCC's __builtin_classify_type: integer, char, enumeral, boolean, pointer;
+// real.
 constexpr int kIntegerClasses[] = {1, 2, 3, 4, 5};
+constexpr int kEnumeralClass = 3;
+constexpr int kRealClass = 8;
+
+// A long double of the 32-bit x86 target (80-bit extended: a 64-bit
+// mantissa with its integer bit, a 15-bit exponent, the sign) from its three
+// little-endian words.
+long double extendedReal(std::uint32_t lo, std::uint32_t hi, std::uint32_t top) {
+  const std::uint64_t mantissa = (static_cast<std::uint64_t>(hi) << 32) | lo;
+  const int exponent = static_cast<int>(top & 0x7FFF);
+  const bool negative = (top & 0x8000) != 0;
+  long double v = 0;
+  if (exponent == 0x7FFF) {
+    v = (mantissa << 1) == 0 ? std::numeric_limits<long double>::infinity()
+                             : std::numeric_limits<long double>::quiet_NaN();
+  } else {
+    v = std::ldexp(static_cast<long double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
+  }
+  return negative ? -v : v;
+}
 
 // Runs of a compiler that ended abnormally before a unit counts as broken.
 constexpr int kRetries = 2;
@@ -53,8 +75,11 @@ bool Probed::isInteger() const {
   return std::find(std::begin(kIntegerClasses), std::end(kIntegerClasses), typeClass) != std::end(kIntegerClasses);
 }
 
-std::int64_t Probed::written() const {
-  if (size > 4) return value;
+bool Probed::isReal() const { return typeClass == kRealClass; }
+
+std::int64_t Probed::written(bool int32) const {
+  const bool widened = typeClass == kEnumeralClass || int32;
+  if (size > 4 && !(widened && value >= -2147483648LL && value <= 4294967295LL)) return value;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
@@ -86,18 +111,22 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
   std::map<std::size_t, Probed> out;
   std::istringstream in(text);
   std::string line;
+  std::map<std::size_t, long double> reals;
   bool inProbe = false;
+  bool inReal = false;
   std::size_t current = 0;
   std::vector<std::uint32_t> words;
   auto finish = [&] {
-    if (inProbe && words.size() == 6) {
+    if (inProbe && !inReal && words.size() == 6) {
       auto at = [&](int k) {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(words[2 * k]) |
                                          (static_cast<std::uint64_t>(words[2 * k + 1]) << 32));
       };
       out[current] = Probed{at(0), static_cast<int>(at(1)), static_cast<int>(at(2))};
     }
+    if (inProbe && inReal && words.size() == 3) reals[current] = extendedReal(words[0], words[1], words[2]);
     inProbe = false;
+    inReal = false;
     words.clear();
   };
   while (std::getline(in, line)) {
@@ -110,14 +139,17 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
     // the label __ZL3_q0 there.
     std::string_view number;
     bool label = false;
+    bool real = false;
     if (l.size() > 4 && l.back() == ':') {
-      if (l.substr(0, 3) == "__q") {
+      if (l.substr(0, 3) == "__q" || l.substr(0, 3) == "__r") {
         label = true;
+        real = l[2] == 'r';
         number = l.substr(3, l.size() - 4);
       } else if (l.substr(0, 4) == "__ZL") {
         const std::size_t q = l.find_first_not_of("0123456789", 4);
-        if (q != std::string_view::npos && q > 4 && l.substr(q, 2) == "_q") {
+        if (q != std::string_view::npos && q > 4 && (l.substr(q, 2) == "_q" || l.substr(q, 2) == "_r")) {
           label = true;
+          real = l[q + 1] == 'r';
           number = l.substr(q + 2, l.size() - q - 3);
         }
       }
@@ -127,6 +159,7 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
       const std::string digits(number);
       if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         inProbe = true;
+        inReal = real;
         current = std::stoul(digits);
       }
       continue;
@@ -134,8 +167,12 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
     if (!inProbe) continue;
     if (l.substr(0, 5) == ".long") {
       words.push_back(static_cast<std::uint32_t>(std::stoll(std::string(l.substr(5)))));
+    } else if (l.substr(0, 5) == ".word" || l.substr(0, 6) == ".value") {
+      // The top 16 bits of a long double, then 2 bytes of padding.
+      words.push_back(static_cast<std::uint32_t>(std::stoll(std::string(l.substr(l[1] == 'w' ? 5 : 6)))) & 0xFFFF);
     } else if (l.substr(0, 6) == ".space" || l.substr(0, 5) == ".zero") {
       const std::size_t n = std::stoul(std::string(l.substr(l[1] == 's' ? 6 : 5)));
+      if (n == 2 && inReal && words.size() == 3) continue;
       for (std::size_t k = 0; k < n / 4; ++k) words.push_back(0);
     } else if (l[0] == '.' && l.substr(0, 6) != ".align") {
       finish();
@@ -144,6 +181,9 @@ std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text) {
     }
   }
   finish();
+  for (auto& [k, p] : out) {
+    if (auto r = reals.find(k); r != reals.end() && p.isReal()) p.real = r->second;
+  }
   return out;
 }
 
@@ -246,6 +286,13 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
     {
       std::ofstream o(source, std::ios::trunc);
       o << "#include \"" << c.name << ".h\"\n#include <" << job.header << ">\n";
+      if (c.language == "c++") {
+        // On one line, so that the probes' lines stay where `at` counts them.
+        o << "constexpr long double _qr(float _qrv) { return _qrv; } constexpr long double _qr(double _qrv) { return _qrv; } "
+             "constexpr long double _qr(long double _qrv) { return _qrv; } "
+             "template <class _QrT> constexpr long double _qr(const _QrT&) { return 0; }\n";
+        at.push_back(SIZE_MAX);
+      }
       for (const auto& u : undeclared) {
         o << "extern int " << u << ";\n";
         at.push_back(kDeclaration);
@@ -257,8 +304,16 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
           o << "#ifdef " << n << "\n";
           at.push_back(k);
         }
+        // Beside it, on the same line, a floating-point value as it is
+        // (0 for any other type): _Generic in C, overloads in C++.
         o << "const long long _q" << k << "[3] = {(long long)(" << n << "), sizeof(" << n
-          << "), __builtin_classify_type(" << n << ")};\n";
+          << "), __builtin_classify_type(" << n << ")}; const long double _r" << k << " = ";
+        if (c.language == "c++") {
+          o << "_qr(" << n << ");\n";
+        } else {
+          o << "_Generic((" << n << "), float: (" << n << "), double: (" << n << "), long double: (" << n
+            << "), default: 0.0L);\n";
+        }
         at.push_back(k);
         if (macro) {
           o << "#endif\n";
@@ -288,7 +343,7 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
       result.context = c.name;
       for (std::size_t k = 0; k < names.size(); ++k) {
         auto v = values.find(k);
-        if (v != values.end() && v->second.isInteger()) result.values[names[k]] = v->second;
+        if (v != values.end() && (v->second.isInteger() || v->second.isReal())) result.values[names[k]] = v->second;
       }
       return true;
     }

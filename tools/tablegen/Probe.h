@@ -17,6 +17,10 @@ struct Probed {
   std::int64_t value = 0;  // (long long)(NAME)
   int size = 0;            // sizeof(NAME)
   int typeClass = -1;      // __builtin_classify_type(NAME)
+  long double real = 0;    // a floating-point NAME's value (in its own type's precision)
+
+  // A float, double or long double: sizeof tells which.
+  bool isReal() const;
 
   // Integer, char, enumeration, boolean or pointer: a number, not a
   // floating-point value.
@@ -24,8 +28,12 @@ struct Probed {
 
   // The value as the table writes it: a value whose type has 32 bits or
   // fewer is the signed 32-bit integer with the same bits (what a VB Long
-  // holds); a 64-bit value stays as it is.
-  std::int64_t written() const;
+  // holds); a 64-bit value stays as it is, except where a Windows compiler
+  // types it in 32 bits (`int32`): an enumeration member that fits 32 bits,
+  // signed or not (such an enumeration is an int there, where GCC widens
+  // the enumeration to 64 bits), or a decimal literal below 2^32 (unsigned
+  // long there, long long in C99).
+  std::int64_t written(bool int32 = false) const;
 };
 
 // The start of a translation unit before the header that defines a name.
@@ -101,8 +109,9 @@ void writePrelude(std::ostream& o, const std::vector<std::string>& defines, cons
 std::string quoteShell(const std::string& s);
 std::string readFile(const std::filesystem::path& p);
 
-// Parses the values of the arrays `const long long qN[3]` in the assembly
-// GCC writes for 32-bit Windows.
+// Parses the values of the arrays `const long long _qN[3]` and of the
+// `const long double _rN` beside them in the assembly GCC writes for 32-bit
+// Windows.
 std::map<std::size_t, Probed> parseProbeAssembly(const std::string& text);
 
 // The lines of the translation unit's own file (`source`) that the

@@ -181,7 +181,7 @@ std::optional<TableLine> tableLine(const std::string& name, const Macro& macro, 
     body.pop_back();
     written = foldBlanks(written.substr(0, written.rfind(';')));
   }
-  TableLine line{name, {}, ValueForm::Other};
+  TableLine line{name, {}, ValueForm::Other, written};
   if (allStrings(body)) {
     line.value = pastes ? spell(body) : written;
     line.form = ValueForm::QuotedString;

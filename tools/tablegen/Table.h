@@ -9,12 +9,13 @@
 
 namespace qorvane::tablegen {
 
-enum class ValueForm { Decimal, QuotedString, Other };
+enum class ValueForm { Decimal, QuotedString, Real, Other };
 
 struct TableLine {
   std::string name;
   std::string value;
   ValueForm form = ValueForm::Other;
+  std::string written = {};  // the definition as the header writes it, blanks folded
   std::string text() const { return name + "=" + value; }
 };
 
