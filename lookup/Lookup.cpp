@@ -97,11 +97,21 @@ class Printer {
   Printer(Outcome& outcome, std::u16string_view scope, std::u16string_view eol)
       : outcome_(outcome), scope_(scope), eol_(eol) {}
 
-  // A declaration's right-hand side, with the scope's words before it when
-  // whole declarations were asked for.
+  // A declaration's right-hand side, or, when whole declarations were asked
+  // for, the statement as the copy makes it: the scope's words first, and a
+  // line too long for VB continued over several.
   void Declaration(std::u16string_view rightHandSide) {
-    outcome_.out += scope_;
-    Line(rightHandSide);
+    if (scope_.empty()) {
+      Line(rightHandSide);
+      return;
+    }
+    // The statement's lines are joined with CR LF; each ends as asked here.
+    const std::u16string statement = definition::DeclarationText(scope_, rightHandSide);
+    std::u16string_view rest = statement;
+    for (std::size_t end; (end = rest.find(u"\r\n")) != std::u16string_view::npos; rest.remove_prefix(end + 2)) {
+      Line(rest.substr(0, end));
+    }
+    Line(rest);
   }
   void Line(std::u16string_view line) {
     outcome_.out += line;

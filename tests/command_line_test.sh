@@ -49,6 +49,22 @@ expect 1 "" "^qorvane-lookup: NO_SUCH_CONSTANT: no such constant$" NO_SUCH_CONST
 expect 2 "" "^qorvane-lookup: unknown option --bogus$" --bogus WM_USER
 expect 2 "" "^qorvane-lookup: nothing to look up" --public
 
+# A declaration longer than a VB line is continued as the copy continues it:
+# every line within VB's 1,023 characters, each but the last ending " _".
+lookup --const SQL_ODBC_KEYWORDS
+[[ $status == 0 ]] || fail "--const SQL_ODBC_KEYWORDS: exit code $status"
+lines=$(grep -c . "$work/out")
+continued=$(tr -d '\r' <"$work/out" | grep -c ' _$' || true)
+longest=$(tr -d '\r' <"$work/out" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
+((lines > 1 && continued == lines - 1 && longest <= 1023)) ||
+  fail "--const SQL_ODBC_KEYWORDS: $lines lines, $continued continued, the longest $longest characters"
+head -n 1 "$work/out" | grep -q '^Private Const SQL_ODBC_KEYWORDS = "' ||
+  fail "--const SQL_ODBC_KEYWORDS: $(head -c 80 "$work/out")"
+with_cr=$(grep -c $'\r$' "$work/out" || true)
+want_cr=0
+[[ $eol == $'\r\n' ]] && want_cr=$lines
+[[ $with_cr == "$want_cr" ]] || fail "--const SQL_ODBC_KEYWORDS: $with_cr of $lines lines end in CR LF"
+
 # Every constant of a value, in any notation the search box takes.
 for number in -2147024891 2147942405 '&H80070005' 0x80070005; do
   lookup --public "$number"
