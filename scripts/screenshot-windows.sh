@@ -37,8 +37,8 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
     done
     [[ -n "$window" ]] || { echo "screenshot-windows.sh: the window did not appear" >&2; exit 1; }
     sleep 2
-    xdotool type --delay 80 "wm_us"
-    sleep 2
+    xdotool type --delay 150 "wm_us"
+    sleep 5
     import -window root /tmp/qorvane-windows-root-$dpi.png
     WINEPREFIX=$PWD/build-win64/wineprefix wineserver -k || true
     wait "$app" || true

@@ -107,8 +107,6 @@ bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
 }
 
 namespace {
-constexpr wchar_t kFrameProperty[] = L"QorvaneFrame";
-
 // A captioned frame's etched border, with the caption over its top edge.
 void PaintFrame(::HWND hwnd, const Container::Area& area) {
   PAINTSTRUCT paint;

@@ -48,6 +48,8 @@ struct Container::Area {
 namespace win32 {
 
 inline constexpr wchar_t kControlProperty[] = L"QorvaneControl";
+// On a frame's surface: its Container::Area, which holds the caption.
+inline constexpr wchar_t kFrameProperty[] = L"QorvaneFrame";
 
 // The screen's pixels per inch (LOGPIXELSX) and twips per pixel (1440 /
 // LOGPIXELSX): 15 at 96 pixels to the inch, 12 at 120, 10 at 144.

@@ -214,8 +214,11 @@ class Win32WindowDriver final : public WindowDriver {
 
   std::u16string Caption(std::string_view control) const override {
     const HWND hwnd = Find(control);
-    // A frame's caption is its group box's.
-    if (const auto box = static_cast<HWND>(GetPropW(hwnd, L"QorvaneGroupBox")); box != nullptr) return WindowText(box);
+    // A frame draws its caption itself.
+    if (const auto* frame = static_cast<const platform::Container::Area*>(GetPropW(hwnd, platform::win32::kFrameProperty));
+        frame != nullptr && frame->captioned) {
+      return platform::win32::FromWide(frame->caption);
+    }
     wchar_t windowClass[16] = {};
     GetClassNameW(hwnd, windowClass, 16);
     if (lstrcmpiW(windowClass, L"Button") != 0) throw std::logic_error("control " + std::string(control) + " has no caption");
