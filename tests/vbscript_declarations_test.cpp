@@ -34,7 +34,7 @@ void WriteAll(const std::wstring& path, const std::string& text) {
 }
 
 // The identifiers VB reserves (the reserved identifiers of the VBA language
-// specification, VB6's included), which no declaration may name; VB ignores
+// reference, MS-VBAL, VB6's included), which no declaration may name; VB ignores
 // their case. The table names a few of them (TRUE, Unlock, ERROR, SHARED);
 // the copy writes those lines as it writes any other.
 bool IsVbKeyword(std::string_view name) {
