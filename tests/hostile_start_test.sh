@@ -99,7 +99,8 @@ templates_empty() {
   [[ -z $left ]] || fail "$1: left in the templates folder: $left"
 }
 
-window_or_end() { window_shown || ended; }
+error_box_shown() { grep -q 'name="错误" role=AlertMessage' "$log"; }
+window_box_or_end() { window_shown || error_box_shown || ended; }
 
 # A full disk: a small one, and one already full. The write's failure is
 # what the box says; the partial file is gone before it shows.
@@ -199,15 +200,21 @@ for value in 'rel/tpl' $'$HOME/line1\nline2'; do
 done
 
 # Scarce memory, on a real display (where the accessibility bridge asks for
-# the session bus, which needs a thread): the program shows its window or
-# ends; it never hangs, leaves nothing behind, and a later start runs.
+# the session bus, which needs a thread): the program shows its window,
+# reports the failure in an error box, or ends; it never hangs, leaves
+# nothing behind, and a later start runs. A box waits for its OK: a SIGTERM
+# closes it as the user's log-out would.
 if [[ -n ${DISPLAY:-} ]]; then
   platform=xcb
   for limit in 250000 200000 150000 100000; do
     fresh "memory-$limit"
     start -v "$limit"
-    until_true window_or_end || fail "ulimit -v $limit: neither a window nor an end: $(tail -c 400 "$log")"
-    if window_shown; then
+    until_true window_box_or_end || fail "ulimit -v $limit: neither a window, a box nor an end: $(tail -c 400 "$log")"
+    if error_box_shown && ! window_shown; then
+      kill -TERM "$pid" 2>/dev/null || true
+      wait_end "ulimit -v $limit"
+      echo "ulimit -v $limit: an error box, closed by SIGTERM, status $status"
+    elif window_shown; then
       kill -TERM "$pid"
       wait_end "ulimit -v $limit"
       ((status == 0)) || fail "ulimit -v $limit: the window was shown, but ended with status $status"

@@ -39,9 +39,11 @@ Form1::Form1(const Form1Environment& environment)
       env_(environment) {
   // The design: positions and sizes in twips within each control's container.
   Me.SetClientSize(10185, 6405);
-  Me.SetIcon(u"qorvane.svg");
+  // The icon and the splitter's cursor are decoration: where their images
+  // cannot be read (no memory left to decode them), the system's stand in.
+  ResumeNext([&] { Me.SetIcon(u"qorvane.svg"); });
   lblSpt.Move(4450, 240, 70, 5775);
-  lblSpt.SetMouseIcon(u"splitter.png");
+  ResumeNext([&] { lblSpt.SetMouseIcon(u"splitter.png"); });
   // In front of the frames, so that its marker shows while it is dragged
   // across one of them.
   lblSpt.ZOrder(0);
