@@ -4,10 +4,13 @@
 # Chinese characters, it carries both programs, their manual pages and the
 # change log, its copyright file is machine-readable, and its programs are
 # built with Debian's hardening flags.
-# Usage: package_test.sh BUILD_DIR [CPACK]
+# Usage: package_test.sh BUILD_DIR [CPACK [hardened|plain]]
+#   plain: a build made without the hardening flags (a Debug build, such as
+#   the sanitizers'), whose package is checked for everything else.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 cpack=${2:-cpack}
+flags=${3:-hardened}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -46,6 +49,7 @@ done
 # programs compiled with _FORTIFY_SOURCE, which shows in a binary only where
 # a call has a checked form.
 # (readelf's output is read whole: grep -q would end the pipe early.)
+if [[ $flags == hardened ]]; then
 for program in qorvane qorvane-lookup; do
   binary=$out/root/usr/bin/$program
   grep -q 'Type: *DYN' <<<"$(readelf -h "$binary")" || fail "$program is not position-independent"
@@ -64,6 +68,9 @@ missing = [c["file"] for c in commands if not all(w in c["command"].split() for 
 print(f"{len(commands)} sources of the programs, {len(missing)} without the flags: {missing[:5]}")
 sys.exit(1 if missing or not commands else 0)
 PY
+else
+  echo "a build without the hardening flags (Debug): they are not checked"
+fi
 
 # Errors and warnings fail; pedantic and informational notes are shown.
 lintian --pedantic --info "$deb" >"$out/lintian.log" 2>&1 || true
