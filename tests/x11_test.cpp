@@ -8,8 +8,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QImage>
+#include <QPixmap>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "platform/qt/SystemClipboard.h"
 #include "support/FormWidgets.h"
@@ -101,6 +106,48 @@ TEST_F(X11, TheWindowOpensCentredAtItsDesignSizeWithItsMinimumFromTheStart) {
   const QPoint offset = window->frameGeometry().center() - screen.center();
   EXPECT_LE(std::abs(offset.x()), 1) << "frame at " << window->frameGeometry().x();
   EXPECT_LE(std::abs(offset.y()), 1) << "frame at " << window->frameGeometry().y();
+}
+
+// The part of the display that a widget covers, as the X server has it.
+QImage OnDisplay(QWidget& widget) {
+  const QRect place(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  return widget.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+}
+
+// Each control that takes the focus shows it when tabbed to: on the display,
+// its rectangle differs from what it showed the moment before. The captures
+// are saved as screens/x11-focus-<control>-{before,after}.png.
+TEST_F(X11, EveryControlShowsTheFocusWhenTabbedTo) {
+  WindowHarness harness;
+  harness.Load();
+  QWidget* window = testing::FormWidget("Form1");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  std::filesystem::create_directories("screens");
+  // The definition box and the pick list are empty, as at start-up.
+  const char* const order[] = {"LV1",      "Text2",    "List2",    "Option1",
+                               "Command1", "Command2", "Command3", "Text1"};
+  for (const char* name : order) {
+    QWidget* control = testing::FormWidget(name);
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_FALSE(control->hasFocus()) << name;
+    QTest::qWait(50);
+    const QImage before = OnDisplay(*control);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(control->hasFocus()) << "Tab came to " << name;
+    // Until the display shows the change, bounded only against a hang.
+    QImage after = OnDisplay(*control);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (after == before && std::chrono::steady_clock::now() < until) {
+      QTest::qWait(20);
+      after = OnDisplay(*control);
+    }
+    before.save(QStringLiteral("screens/x11-focus-%1-before.png").arg(QLatin1String(name)));
+    after.save(QStringLiteral("screens/x11-focus-%1-after.png").arg(QLatin1String(name)));
+    EXPECT_NE(after, before) << name << " looks the same with the focus as without";
+  }
 }
 
 }  // namespace
