@@ -363,6 +363,40 @@ TEST_F(Win32Screen, TabRunsThroughEveryControlAndShiftTabBack) {
   EXPECT_EQ(NameOf(GetFocus()), "Command1");
 }
 
+// Each control that takes the focus shows it when tabbed to: on the display,
+// its rectangle differs from what it showed the moment before. The caret of
+// an edit blinks, so a box that shows only its caret may be caught without
+// it: the focus must show in more than the caret.
+TEST_F(Win32Screen, EveryControlShowsTheFocusWhenTabbedTo) {
+  ASSERT_EQ(NameOf(GetFocus()), "Text1");
+  // The definition box and the pick list are empty, as at start-up.
+  const std::vector<std::string> order = {"LV1",      "Text2",    "List2",    "Option1",
+                                          "Command1", "Command2", "Command3", "Text1"};
+  platform::Control* controls[] = {&form_->LV1,      &form_->Text2,    &form_->List2,    &form_->Option1,
+                                   &form_->Command1, &form_->Command2, &form_->Command3, &form_->Text1};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const HWND control = Window(*controls[i]);
+    const RECT place = Place(control);
+    const Shot before = Capture(Form());
+    Press(VK_TAB);
+    ASSERT_EQ(NameOf(GetFocus()), order[i]);
+    // Without the caret: hidden while the capture is taken.
+    const bool caret = HideCaret(nullptr) != FALSE;
+    Settle();
+    const Shot after = Capture(Form());
+    if (caret) ShowCaret(nullptr);
+    Save(before, "focus-" + order[i] + "-before");
+    Save(after, "focus-" + order[i] + "-after");
+    int differ = 0;
+    for (int y = std::max<LONG>(place.top, 0); y < std::min<LONG>(place.bottom, after.height); ++y) {
+      for (int x = std::max<LONG>(place.left, 0); x < std::min<LONG>(place.right, after.width); ++x) {
+        differ += before.At(x, y) != after.At(x, y);
+      }
+    }
+    EXPECT_GT(differ, 0) << order[i] << " looks the same with the focus as without";
+  }
+}
+
 TEST_F(Win32Screen, EnterAddsTheSelectedNameAndDeleteRemovesIt) {
   TypeText(L"wm_us");
   ASSERT_EQ(form_->Text1.Text(), u"wm_us");

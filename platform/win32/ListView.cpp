@@ -171,6 +171,14 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
       case NM_DBLCLK:
         if (DblClick) DblClick();
         return 0;
+      case NM_SETFOCUS:
+        // Tabbed to before any row was chosen: the first row takes the focus
+        // rectangle, not the selection, so that the keyboard's place shows.
+        if (header.hwndFrom == impl().hwnd && ListView_GetItemCount(impl().hwnd) > 0 &&
+            ListView_GetNextItem(impl().hwnd, -1, LVNI_FOCUSED) < 0) {
+          ListView_SetItemState(impl().hwnd, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+        }
+        return 0;
       case LVN_KEYDOWN: {
         // Return comes as NM_RETURN; the other keys here.
         const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
