@@ -397,6 +397,60 @@ TEST_F(Win32Screen, EveryControlShowsTheFocusWhenTabbedTo) {
   }
 }
 
+// With the desktop's message font at 16 pt, every control's text keeps the
+// design's 8.25 pt, so the window keeps its design and nothing in it is
+// clipped. Runs first in a process of its own (the controls' font is made
+// once per process); the capture is screens/<dpi>-desktop-font-16pt.bmp.
+TEST(DesktopFont, EveryControlKeepsTheDesignSizeWhenTheDesktopFontIsLarge) {
+  NONCLIENTMETRICSW before{};
+  before.cbSize = sizeof before;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before, &before, 0));
+  NONCLIENTMETRICSW large = before;
+  large.lfMessageFont.lfHeight = platform::win32::FontHeight(16, platform::win32::ScreenDpi());
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+  struct Restore {
+    NONCLIENTMETRICSW& metrics;
+    ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); }
+  } restore{before};
+
+  static int argc = 1;
+  static char name[] = "win32_screen_test";
+  static char* argv[] = {name, nullptr};
+  static platform::Application app(argc, argv);
+  platform::win32::Win32Files files;
+  platform::win32::Win32Shell shell;
+  platform::win32::Win32Resources resources;
+  FakeClipboard clipboard;
+  NoMessageBoxes boxes;
+  FirstInstance first;
+  Form1 form(Form1Environment{.files = files,
+                              .shell = shell,
+                              .resources = resources,
+                              .clipboard = clipboard,
+                              .messageBoxes = boxes,
+                              .app = first,
+                              .tableLength = resources::kTableTextLength});
+  ASSERT_TRUE(form.Form_Load());
+  Settle();
+  const LONG design = platform::win32::FontHeight(8.25, platform::win32::ScreenDpi());
+  const auto heightOf = [](HFONT font) {
+    LOGFONTW logFont{};
+    return GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont ? logFont.lfHeight : 0;
+  };
+  // The frames draw their captions in the controls' own font.
+  EXPECT_EQ(heightOf(platform::win32::MessageFont()), design) << "the frames' captions";
+  platform::Control* controls[] = {&form.Text1,    &form.LV1,      &form.Text2,    &form.List2,
+                                   &form.Option1,  &form.Option2,  &form.Command1, &form.Command2,
+                                   &form.Command3, &form.SB1};
+  for (platform::Control* control : controls) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control->impl().hwnd, WM_GETFONT, 0, 0));
+    EXPECT_EQ(heightOf(font), design) << NameOf(control->impl().hwnd);
+  }
+  Save(Capture(platform::win32::WindowOf(form.Me.hWnd())), "desktop-font-16pt");
+  form.Me.Close();
+  Settle();
+}
+
 TEST_F(Win32Screen, EnterAddsTheSelectedNameAndDeleteRemovesIt) {
   TypeText(L"wm_us");
   ASSERT_EQ(form_->Text1.Text(), u"wm_us");

@@ -150,5 +150,52 @@ TEST_F(X11, EveryControlShowsTheFocusWhenTabbedTo) {
   }
 }
 
+// Every control keeps the design's font size whatever size the desktop's
+// font has (here the application's font, which Qt takes from the desktop,
+// at 16 pt): the window looks the same, pixel for pixel, as with the
+// desktop's default font, so nothing in it is clipped that the design does
+// not clip. Saved as screens/x11-desktop-font-{default,16pt}.png.
+TEST_F(X11, TheWindowLooksTheSameWhateverTheDesktopFontSize) {
+  // The search box's caret shown steadily, so that two captures can agree.
+  QApplication::setCursorFlashTime(0);
+  const QFont desktop = QApplication::font();
+  QImage seen[2];
+  for (int i = 0; i < 2; ++i) {
+    QFont font = desktop;
+    if (i == 1) font.setPointSizeF(16);
+    QApplication::setFont(font);
+    WindowHarness harness;
+    harness.Load();
+    QWidget* window = testing::FormWidget("Form1");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+      if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))) {
+        continue;
+      }
+      EXPECT_EQ(control->font().pointSizeF(), 8.25)
+          << control->objectName().toStdString() << " with a desktop font of "
+          << font.pointSizeF() << " pt";
+    }
+    // Until two captures in a row agree: the display has it all.
+    seen[i] = OnDisplay(*window);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (QImage again; std::chrono::steady_clock::now() < until; seen[i] = again) {
+      QTest::qWait(100);
+      again = OnDisplay(*window);
+      if (again == seen[i]) break;
+    }
+    std::filesystem::create_directories("screens");
+    seen[i].save(i == 0 ? QStringLiteral("screens/x11-desktop-font-default.png")
+                        : QStringLiteral("screens/x11-desktop-font-16pt.png"));
+    window->close();
+  }
+  QApplication::setFont(desktop);
+  QApplication::setCursorFlashTime(1000);
+  EXPECT_EQ(seen[0], seen[1]) << "the window differs with a 16 pt desktop font";
+}
+
 }  // namespace
 }  // namespace qorvane

@@ -28,9 +28,14 @@ HFONT MessageFont() {
   static const HFONT font = [] {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    return SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-               ? CreateFontIndirectW(&metrics.lfMessageFont)
-               : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    // The desktop's face at the controls' size, not the desktop's.
+    metrics.lfMessageFont.lfHeight = FontHeight(kControlFontPoints, ScreenDpi());
+    metrics.lfMessageFont.lfWidth = 0;
+    const HFONT made = CreateFontIndirectW(&metrics.lfMessageFont);
+    return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }();
   return font;
 }

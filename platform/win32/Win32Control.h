@@ -61,8 +61,8 @@ double ScreenToTwips(int pixels, int dpi);
 // height, negative).
 int FontHeight(double points, int dpi);
 
-// The system's message font, which controls have until the program gives
-// them another.
+// The system's message font at the controls' size (kControlFontPoints),
+// which controls have until the program gives them another.
 HFONT MessageFont();
 
 // A child window of a container; its GWLP_USERDATA points to impl, through
