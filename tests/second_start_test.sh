@@ -76,13 +76,21 @@ wait_for "the other window did not become active" \
     [[ $(xdotool getactivewindow) == $(xdotool search --onlyvisible --classname other | head -1) ]]'
 iconic "$id" || fail "the window was restored before the second start"
 
-before=$(cd "$home" && find . -path ./.wine -prune -o -print | grep -v '^\./run/qorvane-' | sort)
+# What the second start could write: the login's files, and under Wine the
+# users' folders of the prefix (the Templates folder among them).
+folders=("$home")
+if [[ -n ${WINE_RUN:-} ]]; then
+  prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
+  [[ -d $prefix/drive_c/users ]] && folders+=("$prefix/drive_c/users")
+fi
+listing() { find "${folders[@]}" -printf '%p %s\n' 2>/dev/null | sort; }
+before=$(listing)
 status=0
 "${run[@]}" "$exe" >"$work/second.out" 2>"$work/second.err" || status=$?
 ((status == 0)) || fail "the second start ended with code $status"
 [[ ! -s $work/second.out ]] || fail "the second start printed: $(head -c 500 "$work/second.out")"
 [[ ! -s $work/second.err ]] || fail "the second start said: $(head -c 500 "$work/second.err")"
-after=$(cd "$home" && find . -path ./.wine -prune -o -print | grep -v '^\./run/qorvane-' | sort)
+after=$(listing)
 [[ $before == "$after" ]] || fail "the second start left files: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 
 wait_for "the first window did not come forward (WM_STATE: $(xprop -id "$id" WM_STATE | tr '\n' ' '), active: $(xdotool getactivewindow 2>/dev/null), window: $((id)))" forward "$id"
