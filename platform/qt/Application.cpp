@@ -47,8 +47,11 @@ std::string RuntimeLockPath(const std::string& workFile) {
 }
 
 // Where the instance that holds the lock listens for later starts: always in
-// the runtime folder, which is the user's own, as a socket must be.
+// the runtime folder, which is the user's own, as a socket must be. Only one
+// the session names: Qt would otherwise make one in /tmp and say so on every
+// start, the second's too.
 std::string ActivationPath(const std::string& workFile) {
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return {};
   return RuntimePath(workFile, QStringLiteral(".sock"));
 }
 
