@@ -24,6 +24,7 @@
 // WORK/provenance.txt tells, for each integer line, the header and context
 // it was measured in, which is where the oracle checks it.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,19 @@ std::string realText(const Probed& p) {
   if (p.size > 8 && static_cast<long double>(d) != p.real) return "!a long double that no Double holds";
   if (auto text = vbReal(d)) return *text;
   return "!a real beyond the range of VB's Double";
+}
+
+// A C number as the preprocessor reads one (a pp-number): a digit, or a
+// point and a digit, then digits, letters, points and an exponent's sign.
+bool isNumberText(const std::string& text) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || !(digit(text[0]) || (text[0] == '.' && text.size() > 1 && digit(text[1])))) return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool sign = (c == '+' || c == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E' || text[i - 1] == 'p' || text[i - 1] == 'P');
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || sign)) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
@@ -141,6 +155,10 @@ int main(int argc, char** argv) {
     for (auto& h : headersIn(include / "KHR", "KHR/")) gl.includes.push_back(h);
     groups.push_back(gl);
     groups.push_back(glcore);
+    // winhttp.h, read before wininet.h in the SDK group, defines WinInet's
+    // enumerators INTERNET_SCHEME_HTTP, ... as macros of its own values,
+    // which hide them there: wininet.h is read again without it.
+    groups.push_back(Group{"wininet", {"windows.h", "wininet.h"}, {}, target, {"wininet.h"}});
     // A header that defines some names only under its prerequisite's define
     // (routprot.h's MS_ROUTER_VERSION under #if MPR50) is read again with
     // the prelude it is measured in, for its own names.
@@ -290,12 +308,19 @@ int main(int argc, char** argv) {
     for (const auto& h : c.headers) {
       byHeader[h].names.push_back(name);
       if (c.enumHeaders.count(h) == 0) byHeader[h].macros.insert(name);
+      // ADO_VERSION is ADO_MAJOR##.##ADO_MINOR: a paste of a number and a
+      // point, which GCC rejects and a Windows compiler reads as 6.1 (as the
+      // reader does).
+      if (const auto line = c.lines.find(h);
+          line != c.lines.end() && line->second.written.find("##") != std::string::npos && isNumberText(line->second.value)) {
+        byHeader[h].spelled[name] = line->second.value;
+      }
     }
   }
   std::vector<ProbeJob> jobs;
   for (auto& [header, j] : byHeader) {
     if (!only.empty() && only.count(header) == 0) continue;
-    ProbeJob job{header, {}, std::move(j.names), std::move(j.macros)};
+    ProbeJob job{header, {}, std::move(j.names), std::move(j.macros), std::move(j.spelled)};
     // Last, after ntddk.h, as the drivers that use them include them: the
     // SDK's device headers that need kernel-mode types (ntddser.h, ntdd8042.h
     // and tdi.h use PHYSICAL_ADDRESS, PKINTERRUPT, UNICODE_STRING) or

@@ -298,12 +298,13 @@ bool Prober::measure(const ProbeJob& job, std::vector<std::string> names, const 
         at.push_back(kDeclaration);
       }
       for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::string& n = names[k];
-        const bool macro = job.macros.count(n) != 0;
+        const bool macro = job.macros.count(names[k]) != 0;
         if (macro) {
-          o << "#ifdef " << n << "\n";
+          o << "#ifdef " << names[k] << "\n";
           at.push_back(k);
         }
+        const auto spelling = job.spelled.find(names[k]);
+        const std::string& n = spelling != job.spelled.end() ? spelling->second : names[k];
         // Beside it, on the same line, a floating-point value as it is
         // (0 for any other type): _Generic in C, overloads in C++.
         o << "const long long _q" << k << "[3] = {(long long)(" << n << "), sizeof(" << n

@@ -56,6 +56,9 @@ struct ProbeJob {
   // defined (an undeclared name costs the compiler a search for a spelling
   // it could mean); the others are enumerators.
   std::set<std::string> macros;
+  // What the compiler evaluates in place of a name, where that is not the
+  // name itself: a paste GCC rejects, as a Windows compiler reads it.
+  std::map<std::string, std::string> spelled = {};
 };
 
 struct ProbeResult {
