@@ -269,6 +269,11 @@ void ListView::SetSelectedItem(int index) {
   if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   if (ListView_GetItemCount(impl().hwnd) != ItemCount()) Refresh();
   impl().quiet = true;
+  // The row selected before lets go first: left to the view, Wine's list
+  // view goes through every row of the list to deselect it.
+  if (const auto before = SelectedItem(); before && *before != index) {
+    ListView_SetItemState(impl().hwnd, *before, 0, LVIS_SELECTED);
+  }
   ListView_SetItemState(impl().hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   impl().quiet = false;
 }
