@@ -21,7 +21,7 @@ constexpr std::array kPhrases = {
     Entry{Phrase::kClear, u"清除", u"Clear"},
     Entry{Phrase::kCopy, u"复制", u"Copy"},
     Entry{Phrase::kCount, u"计数：", u"Count: "},
-    Entry{Phrase::kDoubleClickHint, u"双击名称加入列表", u"Double-click a name to add it to the list"},
+    Entry{Phrase::kDoubleClickHint, u"双击名称加入列表", u"Double-click a name to add it"},
     Entry{Phrase::kErrorTitle, u"错误", u"Error"},
     Entry{Phrase::kSplitterName, u"分隔条", u"Splitter"},
     Entry{Phrase::kSplitterDescription, u"左右拖动，调整两栏的宽度",

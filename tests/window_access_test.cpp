@@ -277,7 +277,7 @@ TEST(SystemLanguage, UnderAnEnglishLocaleTheWindowSpeaksEnglish) {
   ASSERT_NE(bar, nullptr);
   ASSERT_GE(bar->childCount(), 2);
   EXPECT_EQ(bar->child(0)->text(QAccessible::Name), QStringLiteral("Count: 15"));
-  EXPECT_EQ(bar->child(1)->text(QAccessible::Name), QStringLiteral("Double-click a name to add it to the list"));
+  EXPECT_EQ(bar->child(1)->text(QAccessible::Name), QStringLiteral("Double-click a name to add it"));
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST(Languages, TheWindowShowsEveryTextInItsLanguage) {
       {runtime::Language::English,
        {{"Frame1", u"All constants"}, {"Frame2", u"Definition"}, {"Command1", u"Copy"},
         {"Command2", u"Clear"}, {"Command3", u"Delete"}, {"Option1", u"Private"}, {"Option2", u"Public"}},
-       u"Count: 1001", u"Double-click a name to add it to the list",
+       u"Count: 1001", u"Double-click a name to add it",
        u"1001 constants in all, the first 1000 shown", u"Error", u"Subscript out of range"},
   };
   std::string table;
