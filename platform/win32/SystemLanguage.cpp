@@ -1,6 +1,7 @@
-#include <windows.h>
-
 #include "platform/Application.h"
+
+// After the contract's headers, whose names <windows.h> would take as macros.
+#include <windows.h>
 
 namespace qorvane::platform {
 
