@@ -4,8 +4,9 @@
 
 namespace qorvane::platform {
 
-// Read from the environment as gettext reads it; Qt's own reading would need
-// its application object, and start-up failures are reported before it.
+// The variables themselves, not Qt's locale: the choice among them is the
+// core's, the same for every backend, and start-up failures are worded
+// before Qt starts.
 runtime::Language Application::InterfaceLanguage() {
   return runtime::LanguageOfLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                    std::getenv("LC_MESSAGES"), std::getenv("LANG"));
