@@ -292,16 +292,17 @@ void NameList::Widen() {
 // One path for every text: a separate path for ASCII texts, folding by a
 // table of its own, measured no faster (bench/listview_bench.cpp,
 // BM_FindItemNoMatch: 128-137 us CPU with it, 120 us without).
-std::optional<std::size_t> NameList::Find(std::u16string_view text) const {
-  return wide_ ? FindFolded(wideUnits_.data(), text) : FindFolded(narrow_.data(), text);
+std::optional<std::size_t> NameList::Find(std::u16string_view text, std::size_t from) const {
+  return wide_ ? FindFolded(wideUnits_.data(), text, from) : FindFolded(narrow_.data(), text, from);
 }
 
 template <typename Unit>
-std::optional<std::size_t> NameList::FindFolded(const Unit* units, std::u16string_view text) const {
+std::optional<std::size_t> NameList::FindFolded(const Unit* units, std::u16string_view text,
+                                                std::size_t from) const {
   const std::vector<char32_t> folded = FoldedUnits(text);
   const std::size_t n = text.size();
   const std::size_t count = Size();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = from; i < count; ++i) {
     const std::uint32_t start = ends_[i];
     if (ends_[i + 1] - start >= n && StartsFolded(units + start, folded)) return i;
   }

@@ -87,12 +87,13 @@ class NameList {
   // of the room that no name reaches are never touched.
   void ReserveForFile(std::size_t bytes);
 
-  // The first name, in list order, that begins with text, case ignored.
-  std::optional<std::size_t> Find(std::u16string_view text) const;
+  // The first name, in list order, that begins with text, case ignored;
+  // from the name at index from on.
+  std::optional<std::size_t> Find(std::u16string_view text, std::size_t from = 0) const;
 
  private:
   template <typename Unit>
-  std::optional<std::size_t> FindFolded(const Unit* units, std::u16string_view text) const;
+  std::optional<std::size_t> FindFolded(const Unit* units, std::u16string_view text, std::size_t from) const;
   const char* AppendAsciiNames(const char* from, const char* end);
   void Widen();
   void EndName(std::size_t units);

@@ -108,13 +108,13 @@ std::optional<WholeNumber> ReadWholeNumber(std::u16string_view text) {
 
 bool SameValue(WholeNumber a, WholeNumber b) { return KeyOf(a) == KeyOf(b); }
 
-ValueIndex::ValueIndex(std::u16string_view allApi) : text_(allApi) {
-  // Starts and items are kept in 32 bits; every line takes at least its CR
-  // LF, so the items fit below the top bit.
-  if (allApi.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("definition text too long to index");
-  }
-  std::uint32_t item = 0;
+namespace {
+
+// Calls visit(item, start, line, value) for each line of allApi whose value
+// reads as a whole number, in list order.
+template <typename Visit>
+void ForEachWholeValue(std::u16string_view allApi, Visit visit) {
+  std::size_t item = 0;
   for (std::size_t pos = 0; pos < allApi.size(); ++item) {
     std::size_t end = allApi.find(u"\r\n", pos);
     if (end == std::u16string_view::npos) end = allApi.size();
@@ -122,17 +122,42 @@ ValueIndex::ValueIndex(std::u16string_view allApi) : text_(allApi) {
     const std::size_t eq = line.find(u'=');
     if (eq != std::u16string_view::npos) {
       if (const std::optional<WholeNumber> value = ReadWholeNumber(line.substr(eq + 1))) {
-        const Key key = KeyOf(*value);
-        entries_.push_back({key.bits, item | (key.wideNegative ? kWideNegative : 0U),
-                            static_cast<std::uint32_t>(pos)});
+        visit(item, pos, line, *value);
       }
     }
     pos = end + 2;
   }
+}
+
+}  // namespace
+
+ValueIndex::ValueIndex(std::u16string_view allApi) : text_(allApi) {
+  // Starts and items are kept in 32 bits; every line takes at least its CR
+  // LF, so the items fit below the top bit.
+  if (allApi.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("definition text too long to index");
+  }
+  ForEachWholeValue(allApi, [&](std::size_t item, std::size_t start, std::u16string_view, WholeNumber value) {
+    const Key key = KeyOf(value);
+    entries_.push_back({key.bits, static_cast<std::uint32_t>(item) | (key.wideNegative ? kWideNegative : 0U),
+                        static_cast<std::uint32_t>(start)});
+  });
   // Items are unique, so the order is total: equal values in list order.
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.key, a.tag) < std::tie(b.key, b.tag);
   });
+}
+
+ValueMatches FindValueLines(std::u16string_view allApi, WholeNumber value) {
+  const Key key = KeyOf(value);
+  ValueMatches matches;
+  ForEachWholeValue(allApi, [&](std::size_t item, std::size_t, std::u16string_view line, WholeNumber lineValue) {
+    if (KeyOf(lineValue) == key) {
+      ++matches.count;
+      matches.first.push_back({item, line});
+    }
+  });
+  return matches;
 }
 
 ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines, std::size_t listed) const {

@@ -78,6 +78,12 @@ class ValueIndex final {
   std::vector<Entry> entries_;  // by key, then tag: equal values in list order
 };
 
+// The lines of allApi whose value is the SameValue as value, all of them, in
+// list order: what ValueIndex(allApi).Find(value, SIZE_MAX, SIZE_MAX) gives,
+// by one pass over the text, for a single search that would not repay
+// sorting the whole index.
+ValueMatches FindValueLines(std::u16string_view allApi, WholeNumber value);
+
 // The definition box for a search by value: the first lines, each rendered as
 // RenderLine renders it, CR LF between them; when there are more, a last line
 // saying how many there are in all, in the language given.

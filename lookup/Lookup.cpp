@@ -77,9 +77,23 @@ class Table {
     }
     return *names_;
   }
-  const definition::ValueIndex& Values() {
+  // The line of the name list's item, rendered: what GetFullAPI gives for
+  // the item's name when no earlier line has that name. Items are asked for
+  // in ascending order, so the lines are walked once.
+  std::u16string RenderItem(std::size_t item) {
+    if (item < lineItem_) lineItem_ = lineStart_ = 0;
+    for (; lineItem_ < item; ++lineItem_) lineStart_ = text_.find(u"\r\n", lineStart_) + 2;
+    const std::size_t end = text_.find(u"\r\n", lineStart_);
+    return definition::RenderLine(std::u16string_view(text_).substr(lineStart_, end - lineStart_));
+  }
+  // A single value is found by one pass; a run of them gets the index.
+  definition::ValueMatches FindValue(definition::WholeNumber value) {
+    if (!values_ && valueScans_ < kScansBeforeIndex) {
+      ++valueScans_;
+      return definition::FindValueLines(text_, value);
+    }
     if (!values_) values_.emplace(text_);
-    return *values_;
+    return values_->Find(value, SIZE_MAX, SIZE_MAX);
   }
 
  private:
@@ -87,6 +101,9 @@ class Table {
   std::u16string text_;
   static constexpr int kScansBeforeIndex = 4;
   int scans_ = 0;
+  int valueScans_ = 0;
+  std::size_t lineItem_ = 0;
+  std::size_t lineStart_ = 0;
   std::optional<definition::DefinitionIndex> definitions_;
   std::optional<database::NameList> names_;
   std::optional<definition::ValueIndex> values_;
@@ -127,10 +144,6 @@ class Printer {
 
 std::u16string_view NameOf(std::u16string_view line) { return line.substr(0, line.find(u'=')); }
 
-bool Same(std::u16string_view name, std::u16string_view text) {
-  return name.size() == text.size() && database::StartsWithIgnoringCase(name, text);
-}
-
 // A name's declaration; a number's constants. False when nothing was found.
 bool LookUp(Table& table, std::u16string_view text, Printer& print) {
   std::u16string declaration = table.GetFullAPI(text);
@@ -139,10 +152,10 @@ bool LookUp(Table& table, std::u16string_view text, Printer& print) {
   const std::optional<definition::WholeNumber> value = definition::ReadWholeNumber(text);
   if (declaration.empty() && !value) {
     const database::NameList& names = table.Names();
-    for (std::size_t i = 0; i < names.Size(); ++i) {
-      const std::u16string name = names.Text(i);
-      if (Same(name, text)) {
-        declaration = table.GetFullAPI(name);
+    for (std::optional<std::size_t> i = names.Find(text); i; i = names.Find(text, *i + 1)) {
+      const std::u16string name = names.Text(*i);
+      if (name.size() == text.size()) {
+        declaration = table.RenderItem(*i);
         break;
       }
     }
@@ -152,7 +165,7 @@ bool LookUp(Table& table, std::u16string_view text, Printer& print) {
     return true;
   }
   if (!value) return false;
-  const definition::ValueMatches found = table.Values().Find(*value, SIZE_MAX, SIZE_MAX);
+  const definition::ValueMatches found = table.FindValue(*value);
   // A name on two lines of one value is one constant: declared twice, it
   // would not compile.
   std::unordered_set<std::u16string_view> seen;
@@ -165,15 +178,14 @@ bool LookUp(Table& table, std::u16string_view text, Printer& print) {
 bool ListPrefix(Table& table, std::u16string_view prefix, Printer& print) {
   const database::NameList& names = table.Names();
   std::unordered_set<std::u16string> seen;
-  for (std::size_t i = 0; i < names.Size(); ++i) {
-    std::u16string name = names.Text(i);
-    if (!database::StartsWithIgnoringCase(name, prefix) || seen.contains(name)) continue;
+  for (std::optional<std::size_t> i = names.Find(prefix); i; i = names.Find(prefix, *i + 1)) {
+    std::u16string name = names.Text(*i);
+    if (!seen.insert(name).second) continue;
     if (print.WholeDeclarations()) {
-      print.Declaration(table.GetFullAPI(name));
+      print.Declaration(table.RenderItem(*i));
     } else {
       print.Line(name);
     }
-    seen.insert(std::move(name));
   }
   return !seen.empty();
 }

@@ -88,6 +88,27 @@ TEST(Lookup, ManyNamesGiveWhatTheFirstFewGive) {
   EXPECT_EQ(r.out, expected + "A0_REG = &H10\nFoo = &H1\n");
 }
 
+TEST(Lookup, ManyQueriesInAnyOrderGiveWhatEachGivesAlone) {
+  // Past a few numbers the values go through an index instead of scans, and
+  // the lines of a later query may come before an earlier one's.
+  const std::vector<std::vector<std::string>> queries = {
+      {"--prefix", "wm_"}, {"-4"}, {"--prefix", "a0"}, {"foo"}, {"1024"}, {"5"}, {"&HFFFF"},
+      {"wm_user"},         {"1"},  {"--prefix", "E"},  {"2"},   {"-4"},   {"FOO"}};
+  for (const char* scope : {"--const", "--public", "--crlf"}) {
+    std::vector<std::string> all = {scope};
+    std::string expected;
+    for (const std::vector<std::string>& query : queries) {
+      all.insert(all.end(), query.begin(), query.end());
+      std::vector<std::string> alone = query;
+      alone.insert(alone.begin(), scope);
+      const Result r = RunOn(alone);
+      EXPECT_EQ(r.exitCode, kFound) << query.back();
+      expected += r.out;
+    }
+    EXPECT_EQ(RunOn(all).out, expected) << scope;
+  }
+}
+
 TEST(Lookup, ANumberInAnyNotationPrintsEveryConstantOfThatValue) {
   struct Case {
     const char* number;

@@ -178,6 +178,14 @@ TEST(NameList, FindIsTheFirstCaseInsensitivePrefixMatch) {
   EXPECT_EQ(list.Find(u"\U00010428xy"), std::nullopt);
   EXPECT_EQ(NameList().Find(u""), std::nullopt);
   EXPECT_EQ(NameList().Find(u"a"), std::nullopt);
+  // From a later name on, the next that begins so; none past the end.
+  EXPECT_EQ(list.Find(u"a0_reg", 2), 2u);
+  EXPECT_EQ(list.Find(u"A0_REG_", 2), std::nullopt);
+  EXPECT_EQ(list.Find(u"wm_user", 4), 4u);
+  EXPECT_EQ(list.Find(u"wm_user", 5), std::nullopt);
+  EXPECT_EQ(list.Find(u"", 11), 11u);
+  EXPECT_EQ(list.Find(u"", 12), std::nullopt);
+  EXPECT_EQ(list.Find(u"a", SIZE_MAX), std::nullopt);
 }
 
 // Every start of every name, in both cases, finds what a plain scan finds.

@@ -117,8 +117,18 @@ TEST(ValueIndex, FindsEveryLineWithTheValueInListOrder) {
       {"2147500037", {"E_FAIL"}},
       {"12", {"LAST"}},
   };
+  const auto places = [](const ValueMatches& matches) {
+    std::vector<std::pair<std::size_t, std::u16string_view>> found;
+    for (const ValueLine& match : matches.first) found.emplace_back(match.item, match.line);
+    return found;
+  };
   for (const QueryCase& c : cases) {
     EXPECT_EQ(NamesFound(index, c.query), c.names) << c.query;
+    // One pass over the text finds what the index finds.
+    const WholeNumber value = *ReadWholeNumber(Wide(c.query));
+    const ValueMatches scanned = FindValueLines(text, value);
+    EXPECT_EQ(scanned.count, scanned.first.size()) << c.query;
+    EXPECT_EQ(places(scanned), places(index.Find(value, SIZE_MAX, SIZE_MAX))) << c.query;
   }
 }
 
