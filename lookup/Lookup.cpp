@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/NameList.h"
+#include "database/TableLine.h"
 #include "database/WorkFile.h"
 #include "definition/Definition.h"
 #include "definition/ValueSearch.h"
@@ -125,8 +126,6 @@ class Printer {
   std::u16string_view eol_;
 };
 
-std::u16string_view NameOf(std::u16string_view line) { return line.substr(0, line.find(u'=')); }
-
 bool Same(std::u16string_view name, std::u16string_view text) {
   return name.size() == text.size() && database::StartsWithIgnoringCase(name, text);
 }
@@ -157,7 +156,7 @@ bool LookUp(Table& table, std::u16string_view text, Printer& print) {
   // would not compile.
   std::unordered_set<std::u16string_view> seen;
   for (const definition::ValueLine& line : found.first) {
-    if (seen.insert(NameOf(line.line)).second) print.Declaration(definition::RenderLine(line.line));
+    if (seen.insert(database::NameOfLine(line.line)).second) print.Declaration(definition::RenderLine(line.line));
   }
   return !found.first.empty();
 }
