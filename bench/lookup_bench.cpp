@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/NameList.h"
+#include "database/TableLine.h"
 #include "definition/Definition.h"
 #include "definition/ValueSearch.h"
 
@@ -45,13 +46,11 @@ const Table& LoadTable() {
       const std::u16string_view all(t.text);
       std::unordered_set<std::u16string_view> seen;
       for (std::size_t pos = 0; pos < all.size();) {
-        std::size_t end = all.find(u"\r\n", pos);
-        if (end == std::u16string_view::npos) end = all.size();
-        const std::u16string_view line = all.substr(pos, end - pos);
-        const std::u16string_view name = line.substr(0, line.find(u'='));
+        const qorvane::database::LineStep<char16_t> step = qorvane::database::LineAt(all, pos);
+        const std::u16string_view name = qorvane::database::NameOfLine(step.line);
         t.names.push_back(name);
         if (!seen.insert(name).second && t.repeated.empty()) t.repeated = name;
-        pos = end + 2;
+        pos = step.next;
       }
     };
     scan();
@@ -60,8 +59,9 @@ const Table& LoadTable() {
     if (!t.names.empty() && t.repeated.empty()) {
       const std::u16string_view middle = t.names[t.names.size() / 2];
       const std::size_t start = static_cast<std::size_t>(middle.data() - t.text.data());
-      const std::u16string line = t.text.substr(start, t.text.find(u"\r\n", start) - start);
-      t.text += line + u"\r\n";
+      const std::u16string line(qorvane::database::LineAt(std::u16string_view(t.text), start).line);
+      t.text += line;
+      t.text.append(qorvane::database::kLineEnd.begin(), qorvane::database::kLineEnd.end());
       scan();
     }
     if (t.names.empty() || t.repeated.empty()) {
