@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "database/TableLine.h"
+
 namespace qorvane::bench {
 namespace {
 
@@ -75,14 +77,14 @@ std::string MakeSyntheticTable(std::size_t lines) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& other = names[(i * 7919 + 13) % names.size()];
     text += names[i];
-    text += '=';
+    text += qorvane::database::kSeparator;
     text += Value(random, other);
-    text += "\r\n";
+    text += qorvane::database::kLineEnd;
     if (i == repeated) {
       text += names[i];
-      text += '=';
+      text += qorvane::database::kSeparator;
       text += Value(random, other);
-      text += "\r\n";
+      text += qorvane::database::kLineEnd;
     }
   }
   return text;
@@ -94,13 +96,11 @@ TableNames NamesOf(std::span<const std::uint8_t> table) {
   std::unordered_set<std::string_view> seen;
   std::string_view repeated;
   for (std::size_t pos = 0; pos < all.size();) {
-    std::size_t end = all.find("\r\n", pos);
-    if (end == std::string_view::npos) end = all.size();
-    const std::string_view line = all.substr(pos, end - pos);
-    const std::string_view name = line.substr(0, line.find('='));
+    const qorvane::database::LineStep<char> step = qorvane::database::LineAt(all, pos);
+    const std::string_view name = qorvane::database::NameOfLine(step.line);
     out.names.emplace_back(name.begin(), name.end());
     if (!seen.insert(name).second && repeated.empty()) repeated = name;
-    pos = end + 2;
+    pos = step.next;
   }
   if (!out.names.empty()) {
     out.first = out.names.front();

@@ -1,6 +1,7 @@
 // Definition lookup through the index on the committed constant table: the
 // first, a middle, the last and a repeated name (the middle one, given a
-// second line at the end), and the cost of building the index at start-up.
+// second line at the end), the cost of building the index at start-up, and
+// the cut of the table's lines into the name list.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "database/NameList.h"
+#include "database/TableLine.h"
 #include "definition/Definition.h"
 #include "definition/ValueSearch.h"
 
@@ -20,6 +23,7 @@ namespace {
 using qorvane::definition::DefinitionIndex;
 
 struct Table {
+  std::string bytes;  // the file as the working file holds it
   std::u16string text;
   std::vector<std::u16string_view> names;  // in table order
   std::u16string_view repeated;            // the first name that stands on two lines
@@ -33,8 +37,8 @@ const Table& LoadTable() {
       std::cerr << "cannot open the constant table\n";
       std::exit(1);
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    t.text.assign(bytes.begin(), bytes.end());
+    t.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    t.text.assign(t.bytes.begin(), t.bytes.end());
     for (char16_t& c : t.text) c &= 0xFF;  // one character per byte, as loaded
     auto scan = [&t] {
       t.names.clear();
@@ -42,13 +46,11 @@ const Table& LoadTable() {
       const std::u16string_view all(t.text);
       std::unordered_set<std::u16string_view> seen;
       for (std::size_t pos = 0; pos < all.size();) {
-        std::size_t end = all.find(u"\r\n", pos);
-        if (end == std::u16string_view::npos) end = all.size();
-        const std::u16string_view line = all.substr(pos, end - pos);
-        const std::u16string_view name = line.substr(0, line.find(u'='));
+        const qorvane::database::LineStep<char16_t> step = qorvane::database::LineAt(all, pos);
+        const std::u16string_view name = qorvane::database::NameOfLine(step.line);
         t.names.push_back(name);
         if (!seen.insert(name).second && t.repeated.empty()) t.repeated = name;
-        pos = end + 2;
+        pos = step.next;
       }
     };
     scan();
@@ -57,8 +59,9 @@ const Table& LoadTable() {
     if (!t.names.empty() && t.repeated.empty()) {
       const std::u16string_view middle = t.names[t.names.size() / 2];
       const std::size_t start = static_cast<std::size_t>(middle.data() - t.text.data());
-      const std::u16string line = t.text.substr(start, t.text.find(u"\r\n", start) - start);
-      t.text += line + u"\r\n";
+      const std::u16string line(qorvane::database::LineAt(std::u16string_view(t.text), start).line);
+      t.text += line;
+      t.text.append(qorvane::database::kLineEnd.begin(), qorvane::database::kLineEnd.end());
       scan();
     }
     if (t.names.empty() || t.repeated.empty()) {
@@ -115,6 +118,21 @@ void BM_ValueIndexBuild(benchmark::State& state) {
   }
 }
 
+// The names of the working file's lines into the name list, as start-up reads
+// them in runs of whole lines (here the whole file as one run).
+void BM_NameListCut(benchmark::State& state) {
+  const std::string& bytes = LoadTable().bytes;
+  std::size_t names = 0;
+  for (auto _ : state) {
+    qorvane::database::NameList list;
+    list.ReserveForFile(bytes.size());
+    list.AppendNamesOfLines(bytes);
+    names = list.Size();
+    benchmark::DoNotOptimize(names);
+  }
+  state.counters["names"] = static_cast<double>(names);
+}
+
 // A search by value and the definition box's text for it, without the window.
 void FindValue(benchmark::State& state, std::u16string_view query) {
   using namespace qorvane::definition;
@@ -141,6 +159,7 @@ BENCHMARK(BM_GetFullAPI_Repeated);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanDefinitionLine_Last)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameListCut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindValue_AtTheLimit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindValue_MostCommon)->Unit(benchmark::kMicrosecond);

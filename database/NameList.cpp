@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/AnsiCodePage.h"
+#include "database/TableLine.h"
 #include "database/WorkFile.h"
 #include "runtime/RuntimeError.h"
 
@@ -39,6 +40,9 @@ constexpr std::array<char16_t, 128> kAsciiFold = [] {
   for (int c = 0; c < 128; ++c) fold[c] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return fold;
 }();
+
+// A separator and the line end: the fewest bytes a line with a name takes.
+constexpr std::size_t kShortestLine = 1 + kLineEnd.size();
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
@@ -184,9 +188,9 @@ void NameList::AppendNamesOfLines(std::string_view lines) {
   // after it.
   std::size_t at = static_cast<std::size_t>(from - lines.data());
   while (at < lines.size()) {
-    const std::size_t lineEnd = std::min(lines.find("\r\n", at), lines.size());
-    AppendAnsi(NameOf(lines.substr(at, lineEnd - at)));
-    at = lineEnd + 2;
+    const LineStep<char> step = LineAt(lines, at);
+    AppendAnsi(NameOf(step.line));
+    at = step.next;
   }
 }
 
@@ -203,7 +207,7 @@ const char* NameList::AppendAsciiNames(const char* from, const char* end) {
   // for the end of every name (a line here has at least "=", CR and LF).
   const auto bytes = static_cast<std::size_t>(end - from);
   std::uint8_t* const units = narrow_.Reserve(bytes + 16);
-  std::uint32_t* const nameEnds = ends_.Reserve(bytes / 3 + 1);
+  std::uint32_t* const nameEnds = ends_.Reserve(bytes / kShortestLine + 1);
   // Kept in locals, not in the arrays, while the loop runs: the compiler
   // must assume that a store of bytes may change any member.
   const std::size_t firstUsed = ends_.back();
@@ -213,8 +217,12 @@ const char* NameList::AppendAsciiNames(const char* from, const char* end) {
     narrow_.Extend(used - firstUsed);
     ends_.Extend(count);
   };
-  const __m128i equals = _mm_set1_epi8('=');
-  const __m128i lineFeed = _mm_set1_epi8('\n');
+  // The line's format comes from TableLine.h, but the search for it stays
+  // here, a block of 16 bytes at a time, where a call per line would cost
+  // the cut its speed.
+  static_assert(kLineEnd.size() == 2, "a line's end is found by its last byte and the one before");
+  const __m128i equals = _mm_set1_epi8(kSeparator);
+  const __m128i lineFeed = _mm_set1_epi8(kLineEnd[1]);
   const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   for (;;) {
     const char* const line = from;
@@ -238,14 +246,14 @@ const char* NameList::AppendAsciiNames(const char* from, const char* end) {
       beyondAscii |= high;
       at += 16;
     }
-    if (*at != '=' || beyondAscii != 0) return keep(), from;
+    if (*at != kSeparator || beyondAscii != 0) return keep(), from;
     const auto length = static_cast<std::size_t>(at - line);
     // The line's end: the first LF after a CR.
     ++at;
     for (;;) {
       if (end - at < 16) return keep(), from;
       auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), lineFeed)));
-      while (feeds != 0 && at[__builtin_ctz(feeds) - 1] != '\r') feeds &= feeds - 1;
+      while (feeds != 0 && at[__builtin_ctz(feeds) - 1] != kLineEnd[0]) feeds &= feeds - 1;
       if (feeds != 0) {
         at += __builtin_ctz(feeds) + 1;
         break;
@@ -274,7 +282,7 @@ void NameList::ReserveForFile(std::size_t bytes) {
   if (wide_) return;
   try {
     narrow_.Reserve(bytes);
-    ends_.Reserve(bytes / 3 + 1);
+    ends_.Reserve(bytes / kShortestLine + 1);
   } catch (const RuntimeError&) {
   }
 }

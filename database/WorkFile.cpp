@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "database/AnsiCodePage.h"
+#include "database/TableLine.h"
 #include "runtime/RuntimeError.h"
 
 #if defined(__linux__)
@@ -123,9 +125,9 @@ void ReadNames(runtime::Files& files, std::u16string_view path, NameList& names)
 }
 
 std::string_view NameOf(std::string_view line) {
-  const auto equals = line.find('=');
-  if (equals == std::string_view::npos) throw errors::Raise(errors::kInvalidProcedureCall);
-  return line.substr(0, equals);
+  const std::optional<LineParts<char>> parts = SplitLine(line);
+  if (!parts) throw errors::Raise(errors::kInvalidProcedureCall);
+  return parts->name;
 }
 
 }  // namespace qorvane::database

@@ -6,13 +6,19 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "database/TableLine.h"
+
 namespace qorvane::definition {
 
 namespace {
+
+using database::kLineEnd;
+using database::kSeparator;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -136,10 +142,10 @@ std::u16string HexText(double x) {
 }
 
 std::u16string RenderLine(std::u16string_view line) {
-  const std::size_t eq = line.find(u'=');
-  if (eq == std::u16string_view::npos) return std::u16string(line);
-  const std::u16string_view name = line.substr(0, eq);
-  const std::u16string_view value = line.substr(eq + 1);
+  const std::optional<database::LineParts<char16_t>> parts = database::SplitLine(line);
+  if (!parts) return std::u16string(line);
+  const std::u16string_view name = parts->name;
+  const std::u16string_view value = parts->value;
 
   std::u16string result;
   result.reserve(line.size() + 16);
@@ -217,11 +223,11 @@ std::u16string DeclarationText(std::u16string_view prefix, std::u16string_view r
 
 std::u16string_view ScanDefinitionLine(std::u16string_view allApi, std::u16string_view name) {
   std::u16string needle(name);
-  needle.push_back(u'=');
+  needle.push_back(kSeparator);
   for (std::size_t at = allApi.find(needle); at != std::u16string_view::npos;
        at = allApi.find(needle, at + 1)) {
-    if (at == 0 || (at >= 2 && allApi[at - 2] == u'\r' && allApi[at - 1] == u'\n')) {
-      const std::size_t end = allApi.find(u"\r\n", at);
+    if (database::StartsLine(allApi, at)) {
+      const std::size_t end = database::FindLineEnd(allApi, at);
       return allApi.substr(at, end == std::u16string_view::npos ? end : end - at);
     }
   }
@@ -270,10 +276,10 @@ std::uint64_t StopLanes(const char16_t* p, bool equals) {
   constexpr std::uint64_t kHighBits = 0x8000800080008000ULL;
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  const std::uint64_t cr = word ^ (kLanes * u'\r');
+  const std::uint64_t cr = word ^ (kLanes * static_cast<char16_t>(kLineEnd[0]));
   std::uint64_t lanes = (cr - kLanes) & ~cr & kHighBits;
   if (equals) {
-    const std::uint64_t eq = word ^ (kLanes * u'=');
+    const std::uint64_t eq = word ^ (kLanes * static_cast<char16_t>(kSeparator));
     lanes |= (eq - kLanes) & ~eq & kHighBits;
   }
   return lanes;
@@ -281,10 +287,11 @@ std::uint64_t StopLanes(const char16_t* p, bool equals) {
 
 // The first "=" (when asked for) or CR LF at or after pos; size when none.
 // The line loop of the index build spends its time here.
+// One pass finds whichever of the separator and the line end comes first,
+// where SplitLine and FindLineEnd would each search the line.
 std::size_t FindStop(const char16_t* text, std::size_t pos, std::size_t size, bool equals) {
   const auto stopsAt = [&](std::size_t at) {
-    return (equals && text[at] == u'=') ||
-           (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n');
+    return (equals && text[at] == kSeparator) || database::IsLineEndAt(std::u16string_view(text, size), at);
   };
   while (pos + 4 <= size) {
     const std::uint64_t lanes = StopLanes(text + pos, equals);
@@ -310,8 +317,8 @@ std::size_t FindStop(const char16_t* text, std::size_t pos, std::size_t size, bo
 // without CR LF is bound to match a whole line's name, so only those go
 // through the index.
 bool IndexCanAnswer(std::u16string_view name) {
-  return name.find(u'=') == std::u16string_view::npos &&
-         name.find(u"\r\n") == std::u16string_view::npos;
+  return name.find(kSeparator) == std::u16string_view::npos &&
+         database::FindLineEnd(name) == std::u16string_view::npos;
 }
 
 }  // namespace
@@ -332,11 +339,11 @@ DefinitionIndex::DefinitionIndex(std::u16string_view allApi) : text_(allApi) {
   while (capacity < size / 40) capacity *= 2;
   slots_.assign(capacity, 0);
   std::size_t used = 0;
-  for (std::size_t pos = 0; pos < size; pos += 2) {  // past CR LF, or past the end
+  for (std::size_t pos = 0; pos < size; pos += kLineEnd.size()) {  // past the line end, or past the end
     const std::size_t start = pos;
     // The name ends at the line's first "=", unless CR LF comes first.
     pos = FindStop(text, pos, size, true);
-    if (pos == size || text[pos] != u'=') continue;
+    if (pos == size || text[pos] != kSeparator) continue;
     const std::size_t length = pos - start;
     if (5 * (used + 1) > 4 * slots_.size()) Grow();
     used += Insert(start, length) ? 1 : 0;
@@ -357,7 +364,7 @@ bool DefinitionIndex::Insert(std::size_t start, std::size_t length) {
       return true;
     }
     const std::size_t other = entry - 1;
-    if (other + length < size && text[other + length] == u'=' &&
+    if (other + length < size && text[other + length] == kSeparator &&
         text_.substr(other, length) == text_.substr(start, length)) {
       return false;
     }
@@ -385,7 +392,7 @@ std::u16string_view DefinitionIndex::DefinitionLine(std::u16string_view name) co
     const std::uint32_t entry = slots_[slot];
     if (entry == 0) return {};
     const std::size_t start = entry - 1;
-    if (start + name.size() < size && text[start + name.size()] == u'=' &&
+    if (start + name.size() < size && text[start + name.size()] == kSeparator &&
         text_.substr(start, name.size()) == name) {
       return text_.substr(start, FindStop(text, start + name.size(), size, false) - start);
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "database/TableLine.h"
 #include "definition/Definition.h"
 
 namespace qorvane::definition {
@@ -116,16 +117,13 @@ template <typename Visit>
 void ForEachWholeValue(std::u16string_view allApi, Visit visit) {
   std::size_t item = 0;
   for (std::size_t pos = 0; pos < allApi.size(); ++item) {
-    std::size_t end = allApi.find(u"\r\n", pos);
-    if (end == std::u16string_view::npos) end = allApi.size();
-    const std::u16string_view line = allApi.substr(pos, end - pos);
-    const std::size_t eq = line.find(u'=');
-    if (eq != std::u16string_view::npos) {
-      if (const std::optional<WholeNumber> value = ReadWholeNumber(line.substr(eq + 1))) {
-        visit(item, pos, line, *value);
+    const database::LineStep<char16_t> step = database::LineAt(allApi, pos);
+    if (const auto parts = database::SplitLine(step.line)) {
+      if (const std::optional<WholeNumber> value = ReadWholeNumber(parts->value)) {
+        visit(item, pos, step.line, *value);
       }
     }
-    pos = end + 2;
+    pos = step.next;
   }
 }
 
@@ -179,9 +177,7 @@ ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines, std::size_t 
     // took 0.59 to 0.90 ms with every line's text, 0.27 ms so, as long as 5
     // with its 1,029 (a loaded 2-core machine).
     if (matches.count++ >= listed) continue;
-    std::size_t end = text_.find(u"\r\n", it->start);
-    if (end == std::u16string_view::npos) end = text_.size();
-    matches.first.push_back({item, text_.substr(it->start, end - it->start)});
+    matches.first.push_back({item, database::LineAt(text_, it->start).line});
   }
   return matches;
 }

@@ -18,7 +18,8 @@ namespace qorvane::fuzz {
 
 // The lines of a file: bytes up to each CR LF, then whatever follows the
 // last CR LF when that is not empty. Written as a byte-at-a-time scan so
-// that it shares nothing with the readers' searches.
+// that it shares nothing with the readers' searches; it must agree with
+// database/TableLine.h, which they use.
 inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   std::vector<std::string> lines;
   std::string line;

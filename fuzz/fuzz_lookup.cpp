@@ -33,7 +33,8 @@ std::u16string Units(const std::uint8_t* data, std::size_t size, bool wide) {
 }
 
 // The lines of the text, split at CR LF; a text ending in CR LF has no empty
-// last line.
+// last line. This is database/TableLine.h's format, written apart from it so
+// that the check shares nothing with what it checks; the two must agree.
 std::vector<std::u16string_view> Lines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
   std::size_t start = 0;

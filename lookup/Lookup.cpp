@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/NameList.h"
+#include "database/TableLine.h"
 #include "database/WorkFile.h"
 #include "definition/Definition.h"
 #include "definition/ValueSearch.h"
@@ -81,10 +82,10 @@ class Table {
   // the item's name when no earlier line has that name. Items are asked for
   // in ascending order, so the lines are walked once.
   std::u16string RenderItem(std::size_t item) {
+    const std::u16string_view text = text_;
     if (item < lineItem_) lineItem_ = lineStart_ = 0;
-    for (; lineItem_ < item; ++lineItem_) lineStart_ = text_.find(u"\r\n", lineStart_) + 2;
-    const std::size_t end = text_.find(u"\r\n", lineStart_);
-    return definition::RenderLine(std::u16string_view(text_).substr(lineStart_, end - lineStart_));
+    for (; lineItem_ < item; ++lineItem_) lineStart_ = database::LineAt(text, lineStart_).next;
+    return definition::RenderLine(database::LineAt(text, lineStart_).line);
   }
   // A single value is found by one pass; a run of them gets the index.
   definition::ValueMatches FindValue(definition::WholeNumber value) {
@@ -142,7 +143,6 @@ class Printer {
   std::u16string_view eol_;
 };
 
-std::u16string_view NameOf(std::u16string_view line) { return line.substr(0, line.find(u'=')); }
 
 // A name's declaration; a number's constants. False when nothing was found.
 bool LookUp(Table& table, std::u16string_view text, Printer& print) {
@@ -170,7 +170,7 @@ bool LookUp(Table& table, std::u16string_view text, Printer& print) {
   // would not compile.
   std::unordered_set<std::u16string_view> seen;
   for (const definition::ValueLine& line : found.first) {
-    if (seen.insert(NameOf(line.line)).second) print.Declaration(definition::RenderLine(line.line));
+    if (seen.insert(database::NameOfLine(line.line)).second) print.Declaration(definition::RenderLine(line.line));
   }
   return !found.first.empty();
 }

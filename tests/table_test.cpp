@@ -1,15 +1,30 @@
-// Format invariants of the committed constant table.
+// Format invariants of the committed constant table, and the line format
+// itself: the readers and the tools cut odd lines as TableLine.h does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "database/NameList.h"
+#include "database/TableLine.h"
+#include "definition/Definition.h"
+
 namespace {
+
+using qorvane::database::kLineEnd;
+using qorvane::database::kSeparator;
+using qorvane::database::LineAt;
+using qorvane::database::LineParts;
+using qorvane::database::NameOfLine;
+using qorvane::database::SplitLine;
 
 std::string table() {
   std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/resources/constants.txt", std::ios::binary);
@@ -17,10 +32,17 @@ std::string table() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The part of a line after its first separator; the whole line without one,
+// which EveryLineIsANameEqualsAValue reports.
+std::string_view ValueOf(std::string_view line) {
+  const std::optional<LineParts<char>> parts = SplitLine(line);
+  return parts ? parts->value : line;
+}
+
 // "_" < "=" < digits < letters, case folded; anything else sorts first.
 int weight(unsigned char c) {
   if (c == '_') return 1000;
-  if (c == '=') return 1001;
+  if (c == kSeparator) return 1001;
   if (std::isdigit(c)) return 1010 + c;
   if (std::isalpha(c)) return 1100 + std::toupper(c);
   return c;
@@ -40,19 +62,15 @@ class TableTest : public ::testing::Test {
   static void SetUpTestSuite() {
     text = new std::string(table());
     lines = new std::vector<std::string_view>();
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-      const std::size_t lf = rest.find('\n');
-      lines->push_back(rest.substr(0, lf == std::string_view::npos ? rest.size() : lf + 1));
-      rest.remove_prefix(lines->back().size());
-    }
+    const std::string_view all = *text;
+    for (std::size_t at = 0; at < all.size(); at = LineAt(all, at).next) lines->push_back(LineAt(all, at).line);
   }
   static void TearDownTestSuite() {
     delete lines;
     delete text;
   }
   static std::string* text;
-  static std::vector<std::string_view>* lines;  // each with its line end
+  static std::vector<std::string_view>* lines;  // without their line ends
 };
 std::string* TableTest::text = nullptr;
 std::vector<std::string_view>* TableTest::lines = nullptr;
@@ -67,34 +85,33 @@ TEST_F(TableTest, IsSevenBitAsciiWithoutNulOrCtrlZ) {
   }
 }
 
+// The last line ends like the others, and no CR or LF stands alone in a line.
 TEST_F(TableTest, EveryLineEndsWithCrLfAndNoneIsEmpty) {
+  ASSERT_TRUE(text->ends_with(kLineEnd));
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const std::string_view l = (*lines)[i];
-    ASSERT_GE(l.size(), 3u) << "line " << i + 1;
-    ASSERT_EQ(l.substr(l.size() - 2), "\r\n") << "line " << i + 1;
-    ASSERT_EQ(l.substr(0, l.size() - 2).find_first_of("\r\n"), std::string_view::npos) << "line " << i + 1;
+    ASSERT_FALSE(l.empty()) << "line " << i + 1;
+    ASSERT_EQ(l.find_first_of(kLineEnd), std::string_view::npos) << "line " << i + 1;
   }
 }
 
 TEST_F(TableTest, EveryLineIsANameEqualsAValue) {
-  for (std::size_t i = 0; i < lines->size(); ++i) {
-    const std::string_view l = (*lines)[i].substr(0, (*lines)[i].size() - 2);
-    const std::size_t eq = l.find('=');
-    ASSERT_NE(eq, std::string_view::npos) << l;
-    const std::string_view name = l.substr(0, eq);
-    EXPECT_GE(name.size(), 3u) << l;
-    EXPECT_LE(name.size(), 62u) << l;
-    for (char c : name) {
+  for (const std::string_view l : *lines) {
+    const std::optional<LineParts<char>> parts = SplitLine(l);
+    ASSERT_TRUE(parts) << l;
+    EXPECT_GE(parts->name.size(), 3u) << l;
+    EXPECT_LE(parts->name.size(), 62u) << l;
+    for (char c : parts->name) {
       ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << l;
     }
-    EXPECT_LT(eq + 1, l.size()) << "empty value: " << l;
+    EXPECT_FALSE(parts->value.empty()) << "empty value: " << l;
   }
 }
 
 TEST_F(TableTest, LinesAreInTheTablesOrder) {
   for (std::size_t i = 1; i < lines->size(); ++i) {
-    const std::string_view a = (*lines)[i - 1].substr(0, (*lines)[i - 1].size() - 2);
-    const std::string_view b = (*lines)[i].substr(0, (*lines)[i].size() - 2);
+    const std::string_view a = (*lines)[i - 1];
+    const std::string_view b = (*lines)[i];
     ASSERT_LE(compare(a, b), 0) << "line " << i << " \"" << a << "\" before line " << i + 1 << " \"" << b << "\"";
   }
 }
@@ -112,11 +129,9 @@ TEST_F(TableTest, HoldsNoReservedNameTypeAliasCodeOrList) {
                                                "void",  "float",    "double", "const", "volatile", "_Bool",
                                                "struct", "union",   "enum",   "__int8", "__int16", "__int32",
                                                "__int64", "wchar_t", "BOOL",  "DWORD", "HANDLE", "LPVOID"};
-  for (std::string_view l : *lines) {
-    l.remove_suffix(2);
-    const std::size_t eq = l.find('=');
-    const std::string_view name = l.substr(0, eq);
-    const std::string_view value = l.substr(eq + 1);
+  for (const std::string_view l : *lines) {
+    const std::string_view name = NameOfLine(l);
+    const std::string_view value = ValueOf(l);
     EXPECT_NE(name.substr(0, 2), "__") << l;
     // A value made only of type words ("unsigned long", "char") is an alias of a type.
     std::size_t words = 0, typeWordCount = 0;
@@ -203,9 +218,8 @@ TEST_F(TableTest, EveryValueIsInVbSyntax) {
     return true;
   };
   std::size_t strings = 0, reals = 0;
-  for (std::string_view l : *lines) {
-    l.remove_suffix(2);
-    const std::string_view value = l.substr(l.find('=') + 1);
+  for (const std::string_view l : *lines) {
+    const std::string_view value = ValueOf(l);
     if (isInteger(value)) continue;
     if (isReal(value)) {
       ++reals;
@@ -224,9 +238,8 @@ TEST_F(TableTest, EveryValueIsInVbSyntax) {
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
   std::size_t decimal = 0;
-  for (std::string_view l : *lines) {
-    std::string_view v = l.substr(l.find('=') + 1);
-    v.remove_suffix(2);
+  for (const std::string_view l : *lines) {
+    std::string_view v = ValueOf(l);
     if (!v.empty() && v[0] == '-') v.remove_prefix(1);
     if (!v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
       ++decimal;
@@ -234,6 +247,165 @@ TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
   }
   EXPECT_GE(lines->size(), 134500u);
   EXPECT_GE(decimal * 100, lines->size() * 95) << decimal << " of " << lines->size() << " lines are decimal";
+}
+
+// Odd texts and the lines they hold, as TableLine.h cuts them: every reader
+// and tool must cut them so.
+struct OddText {
+  std::string_view text;
+  std::vector<std::string_view> lines;
+};
+const OddText kOddTexts[] = {
+    {"", {}},
+    {"A_1=1\r\n", {"A_1=1"}},
+    {"B_1=\"%ld=%s %ld\"\r\n", {"B_1=\"%ld=%s %ld\""}},
+    {"C_1=a\rb\r\nC_2=\r\r\n", {"C_1=a\rb", "C_2=\r"}},
+    {"D_1=1\nD_2=2\r\n", {"D_1=1\nD_2=2"}},
+    {"E_1=1\r\nE_2=2", {"E_1=1", "E_2=2"}},
+    {"F_1=1\r\n\r\nF_2=2\r\n", {"F_1=1", "", "F_2=2"}},
+    {"G\rH=1\r\nI\nJ=2\r\n", {"G\rH=1", "I\nJ=2"}},
+    {"NO_SEPARATOR\r\n=1\r\n", {"NO_SEPARATOR", "=1"}},
+    {"K_1=1\r", {"K_1=1\r"}},
+};
+
+template <typename Char>
+std::vector<std::basic_string_view<Char>> LinesOf(std::basic_string_view<Char> text) {
+  std::vector<std::basic_string_view<Char>> lines;
+  for (std::size_t at = 0; at < text.size(); at = LineAt(text, at).next) lines.push_back(LineAt(text, at).line);
+  return lines;
+}
+
+std::u16string Widened(std::string_view bytes) { return std::u16string(bytes.begin(), bytes.end()); }
+
+TEST(TableLine, CutsOddTextsIntoTheirLines) {
+  for (const OddText& odd : kOddTexts) {
+    EXPECT_EQ(LinesOf(odd.text), odd.lines) << odd.text;
+    const std::u16string wide = Widened(odd.text);
+    std::vector<std::u16string> want;
+    for (const std::string_view line : odd.lines) want.push_back(Widened(line));
+    const std::vector<std::u16string_view> got = LinesOf(std::u16string_view(wide));
+    EXPECT_EQ(std::vector<std::u16string>(got.begin(), got.end()), want) << odd.text;
+  }
+}
+
+TEST(TableLine, SplitsALineAtItsFirstSeparator) {
+  struct Case {
+    std::string_view line;
+    std::optional<std::string_view> name;  // none: the line has no separator
+    std::string_view value;
+  };
+  const Case cases[] = {
+      {"WM_USER=1024", "WM_USER", "1024"},
+      {"BASE10_FORMAT_STR=\"%ld=%s %ld\"", "BASE10_FORMAT_STR", "\"%ld=%s %ld\""},
+      {"C_1=a\rb", "C_1", "a\rb"},
+      {"I\nJ=2", "I\nJ", "2"},
+      {"=1", "", "1"},
+      {"X_1=", "X_1", ""},
+      {"NO_SEPARATOR", std::nullopt, ""},
+      {"", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<LineParts<char>> parts = SplitLine(c.line);
+    ASSERT_EQ(parts.has_value(), c.name.has_value()) << c.line;
+    EXPECT_EQ(NameOfLine(c.line), c.name.value_or(c.line)) << c.line;
+    if (!parts) continue;
+    EXPECT_EQ(parts->name, *c.name) << c.line;
+    EXPECT_EQ(parts->value, c.value) << c.line;
+  }
+}
+
+// The name list's cut, fast and slow, and the definition lookup, with its
+// index and by scanning, find the lines and names that TableLine.h finds.
+TEST(TableLine, ReadersAgreeWithItOnOddTexts) {
+  for (const OddText& odd : kOddTexts) {
+    // Whole lines after the odd ones take the cut onto its fast path.
+    std::vector<std::string> texts{std::string(odd.text)};
+    if (odd.text.empty() || odd.text.ends_with(kLineEnd)) {
+      texts.push_back(std::string(odd.text) + "PADDING_LINE_ONE=1\r\nPADDING_LINE_TWO=2\r\n");
+    }
+    for (const std::string& text : texts) {
+      std::vector<std::string_view> names;
+      bool unnamed = false;
+      for (const std::string_view line : LinesOf(std::string_view(text))) {
+        if (!SplitLine(line)) {
+          unnamed = true;
+          break;
+        }
+        names.push_back(NameOfLine(line));
+      }
+      qorvane::database::NameList list;
+      bool failed = false;
+      try {
+        list.AppendNamesOfLines(text);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+      EXPECT_EQ(failed, unnamed) << text;
+      ASSERT_EQ(list.Size(), names.size()) << text;
+      for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list.Text(i), Widened(names[i])) << text;
+
+      const std::u16string wide = Widened(text);
+      const qorvane::definition::DefinitionIndex index(wide);
+      std::vector<std::u16string_view> seen;
+      for (const std::u16string_view line : LinesOf(std::u16string_view(wide))) {
+        const std::optional<LineParts<char16_t>> parts = SplitLine(line);
+        if (!parts || std::find(seen.begin(), seen.end(), parts->name) != seen.end()) continue;
+        seen.push_back(parts->name);
+        EXPECT_EQ(index.DefinitionLine(parts->name), line) << text;
+        EXPECT_EQ(qorvane::definition::ScanDefinitionLine(wide, parts->name), line) << text;
+      }
+    }
+  }
+}
+
+// tools/tablediff.py cuts the lines of a table file as TableLine.h does (it
+// leaves out empty lines, which hold no definition).
+TEST(TableLine, TablediffAgreesWithItOnOddTexts) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the tools run on the build machine";
+#else
+  const auto hex = [](std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+      out += kDigits[static_cast<unsigned char>(c) >> 4];
+      out += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+  };
+  std::string command = "python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import tablediff\n"
+                        "for path in sys.argv[2:]:\n"
+                        "    print(\"table\")\n"
+                        "    for name, values in tablediff.read(path).items():\n"
+                        "        for value in values: print(name.encode().hex(), value.encode().hex())\n"
+                        "' " QORVANE_SOURCE_DIR "/tools";
+  std::string want;
+  int files = 0;
+  for (const OddText& odd : kOddTexts) {
+    // A line without a separator is a name with an empty value to the diff.
+    const std::vector<std::string_view> lines = LinesOf(odd.text);
+    if (std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return !l.empty() && !SplitLine(l); })) {
+      continue;
+    }
+    const std::string path = ::testing::TempDir() + "table_line_" + std::to_string(++files) + ".txt";
+    std::ofstream(path, std::ios::binary) << odd.text;
+    command += " " + path;
+    want += "table\n";
+    for (const std::string_view line : lines) {
+      if (const std::optional<LineParts<char>> parts = SplitLine(line)) {
+        want += hex(parts->name) + " " + hex(parts->value) + "\n";
+      }
+    }
+  }
+  ASSERT_GT(files, 5);
+  std::string got;
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) got += buffer;
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_EQ(got, want);
+#endif
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ done
 
 # One check file per header and context: the prelude, the header, a failing
 # canary (proof that assertion failures are seen), one assertion per line,
-# and a closing canary.
+# and a closing canary. The lines are cut as database/TableLine.h cuts them,
+# and must agree with it: CR LF ends a line (the table has no other CR), and
+# the name is what stands before the line's first "=".
 tr -d '\r' <"$table" | awk -F'\t' -v work="$work/checks" '
   FILENAME == ARGV[1] { inprelude[$1 "\t" $2] = 1; next }
   FILENAME == ARGV[2] { header[$1] = $2; context[$1] = $3; next }

@@ -20,6 +20,8 @@ SWITCHES = {"WINVER", "_WIN32_WINNT", "_WIN32_IE", "NTDDI_VERSION", "WINAPI_FAMI
 
 
 def read(path):
+    # Cuts lines as database/TableLine.h does, and must agree with it: CR LF
+    # ends a line, and the name is what stands before the line's first "=".
     table = defaultdict(list)
     with open(path, "rb") as f:
         for raw in f.read().decode("ascii").split("\r\n"):

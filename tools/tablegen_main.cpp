@@ -35,8 +35,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "database/TableLine.h"
 #include "tablegen/Candidates.h"
 #include "tablegen/Guards.h"
 #include "tablegen/HeaderReader.h"
@@ -434,7 +436,7 @@ int main(int argc, char** argv) {
       ++leftOutBy[reason];
       continue;
     }
-    const std::string text = name + "=" + value;
+    const std::string text = name + qorvane::database::kSeparator + value;
     forms.emplace(text, kept);
     if (numeric && kept.form == ValueForm::Decimal) {
       provenance << name << "\t" << o.header << "\t" << contextOf[pick] << "\t" << (c.enumHeaders.count(o.header) != 0 ? "enum" : "macro")
@@ -461,8 +463,8 @@ int main(int argc, char** argv) {
   std::size_t decimal = 0, quoted = 0, real = 0, other = 0;
   for (const auto& l : lines) {
     table += l;
-    table += "\r\n";
-    const std::string name = l.substr(0, l.find('='));
+    table += qorvane::database::kLineEnd;
+    const std::string name(qorvane::database::NameOfLine(std::string_view(l)));
     names.insert(name);
     const Kept& k = forms.at(l);
     expected += name + "\t" + k.expected + "\n";

@@ -10,7 +10,7 @@ using Kind = Token::Kind;
 
 int rank(unsigned char c) {
   if (c == '_') return 0x100;
-  if (c == '=') return 0x101;
+  if (c == database::kSeparator) return 0x101;
   if (c >= '0' && c <= '9') return 0x110 + (c - '0');
   if (std::isalpha(c)) return 0x120 + (std::toupper(c) - 'A');
   return c;  // other characters (only in values) come before all of these

@@ -6,6 +6,7 @@
 
 #include "Evaluator.h"
 #include "Macros.h"
+#include "database/TableLine.h"
 
 namespace qorvane::tablegen {
 
@@ -16,7 +17,7 @@ struct TableLine {
   std::string value;
   ValueForm form = ValueForm::Other;
   std::string written = {};  // the definition as the header writes it, blanks folded
-  std::string text() const { return name + "=" + value; }
+  std::string text() const { return name + database::kSeparator + value; }
 };
 
 // 3 to 62 letters, digits and "_".
