@@ -160,9 +160,8 @@ void NameList::AppendAnsi(std::string_view name) {
   // Bytes 0x80 to 0x9F are the code page's own characters, most beyond
   // Latin-1; every other byte is the Latin-1 character of the same code.
   // Names are ASCII: a plain OR of the bytes, which the compiler vectorises,
-  // clears all of them at once (with a test per byte this loop took 188 of
-  // the 306 instructions a name that AppendAnsi cost: callgrind, window
-  // start-up).
+  // clears all of them at once, where a test per byte was most of what a
+  // name cost.
   std::uint8_t high = 0;
   for (std::size_t i = 0; i < name.size(); ++i) high |= bytes[i];
   const bool own = (high & 0x80) != 0 && std::any_of(bytes, bytes + name.size(), [](std::uint8_t b) {
@@ -198,9 +197,8 @@ void NameList::AppendNamesOfLines(std::string_view lines) {
 // and lie whole before end with 16 bytes to spare; returns the start of the
 // first line it leaves. 16 bytes at a time: each block is copied to the store
 // whole, and its "=", LF and bytes beyond ASCII are found by one compare each.
-// Filling the list, ReadNames in callgrind over the window's start-up with
-// the committed table (100,399 names): 235 instructions a name when each line
-// was handed over and cut on its own (AppendAnsi(NameOf(line))), 89 so.
+// This is the start-up's fill of the name list: cutting each line on its own
+// (AppendAnsi(NameOf(line))) costs several times the instructions a name.
 const char* NameList::AppendAsciiNames(const char* from, const char* end) {
 #if defined(__SSE2__)
   // Room for every name of these lines and the rest of the last block, and
@@ -297,9 +295,8 @@ void NameList::Widen() {
   wide_ = true;
 }
 
-// One path for every text: a separate path for ASCII texts, folding by a
-// table of its own, measured no faster (bench/listview_bench.cpp,
-// BM_FindItemNoMatch: 128-137 us CPU with it, 120 us without).
+// One path for every text, ASCII or not: a second path for ASCII texts,
+// with a folding table of its own, would be no faster.
 std::optional<std::size_t> NameList::Find(std::u16string_view text, std::size_t from) const {
   return wide_ ? FindFolded(wideUnits_.data(), text, from) : FindFolded(narrow_.data(), text, from);
 }

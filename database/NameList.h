@@ -22,8 +22,7 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view start)
 // A growing array of plain values in malloc's memory. It grows with realloc,
 // which for large blocks remaps the pages rather than copying them, so
 // filling a long list neither copies its names nor keeps the blocks it grew
-// out of. The resident growth of 110,000 shown names (bench/listview_bench.cpp,
-// BM_ResidentGrowthOfShownList): 3.43 MiB with std::vector, 3.05 MiB so.
+// out of, as std::vector's growth by copying would.
 template <typename T>
 class GrowingArray {
   static_assert(std::is_trivially_copyable_v<T>);

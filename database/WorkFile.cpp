@@ -31,18 +31,11 @@ struct Pages {
 
 // Readies a large block that is about to be filled, with advice to Linux;
 // only advice, and only pages the block fills, so it holds no more memory.
-// - Huge pages over the whole 2 MiB pages inside it: the table's text
-//   (6.6 MB) then takes about 600 page faults instead of 1,600. The
-//   start-up probe offscreen, medians of 21 interleaved runs (perf stat,
-//   load average 6.5 on 2 cores): page faults 4,126 without, 3,104 with;
-//   CPU time 179 ms without, 139 ms with (the window with one line of
-//   text: 86 ms).
+// - Huge pages over the whole 2 MiB pages inside it, so that filling the
+//   table's text takes a fraction of the page faults and of their CPU time.
 // - Every page mapped at once (MADV_POPULATE_WRITE), in one call instead of
 //   a fault a page: with the table read on a thread of its own, that read
-//   is what start-up waits for. First paint against the window with one
-//   line of Chinese text under Xvfb, medians of the ratios of 21
-//   interleaved rounds, three runs at load 1.3 to 2.5: 1.54, 1.56 and 1.44
-//   without, 1.47, 1.43 and 1.30 with.
+//   is what start-up waits for, and the first paint comes sooner so.
 void PrepareForFilling([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const Pages huge = WholePages(block, bytes, std::uintptr_t{2} << 20);

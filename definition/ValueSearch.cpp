@@ -173,9 +173,8 @@ ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines, std::size_t 
     const std::size_t item = it->tag & ~kWideNegative;
     if (item >= lines) break;
     // Only the lines listed get their text: the most common values have
-    // thousands of lines (1 has 6,603 in the table). Finding and listing 1
-    // took 0.59 to 0.90 ms with every line's text, 0.27 ms so, as long as 5
-    // with its 1,029 (a loaded 2-core machine).
+    // thousands of lines, and taking the text of every one would make the
+    // search for such a value slower than one that only fills the box.
     if (matches.count++ >= listed) continue;
     matches.first.push_back({item, database::LineAt(text_, it->start).line});
   }

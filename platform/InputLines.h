@@ -29,9 +29,8 @@ inline void ReadInputLine(FileMode mode, runtime::ReadAhead& ahead, FaultPlan* f
 }
 
 // Files::LineInputEach: each line straight from the read-ahead, most where
-// they lie, rather than a look-up of the file and a copy for each line: the
-// table's names in 37 against 42 ms under Wine (medians of 9 on a loaded
-// machine; the fastest runs equal). The plan of faults is asked for a
+// they lie, rather than a look-up of the file and a copy for each line, as
+// the table's names are read at start-up. The plan of faults is asked for a
 // LineRead before each line.
 inline void ReadInputLines(FileMode mode, runtime::ReadAhead& ahead, FaultPlan* faults,
                            const std::function<void(std::string_view line)>& eachLine) {

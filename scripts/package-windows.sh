@@ -111,13 +111,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   echo "installer check: installed"
 
   "$run" "C:\\Program Files\\Qorvane\\qorvane.exe" &
-  window=
-  for _ in $(seq 60); do
-    window=$(xdotool search --onlyvisible --class qorvane.exe 2>/dev/null | head -1 || true)
-    [[ -n "$window" ]] && break
-    sleep 0.5
-  done
-  [[ -n "$window" ]] || fail "the installed program showed no window"
+  scripts/wait-window.sh qorvane.exe >/dev/null || fail "the installed program showed no window"
   echo "installer check: the installed program started"
   wineserver -k || true
   wait || true

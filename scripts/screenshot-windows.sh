@@ -37,13 +37,8 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
       LC_ALL= LANG=en_US.UTF-8 "$run" build-win64/window/qorvane.exe &
     fi
     app=$!
-    window=
-    for _ in $(seq 60); do
-      window=$(xdotool search --onlyvisible --class qorvane.exe 2>/dev/null | head -1 || true)
-      [[ -n "$window" ]] && break
-      sleep 0.5
-    done
-    [[ -n "$window" ]] || { echo "screenshot-windows.sh: the window did not appear" >&2; exit 1; }
+    scripts/wait-window.sh qorvane.exe >/dev/null ||
+      { echo "screenshot-windows.sh: the window did not appear" >&2; exit 1; }
     sleep 2
     xdotool type --delay 150 "wm_us"
     sleep 5

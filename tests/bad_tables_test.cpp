@@ -198,9 +198,8 @@ TEST_P(BadTables, LoadAndLookUpAsDefined) {
     // comes before it.
     EXPECT_EQ(form.Text2.Text(), ui->TextEndsAtNul() ? search.shown.substr(0, search.shown.find(u'\0')) : search.shown);
   }
-  // A hang guard only, far above any real run: the 1 MB name has taken 26 s
-  // on two cores loaded by the rest of the suite, and showing the megabyte
-  // line once took minutes.
+  // A hang guard only, far above any real run, the 1 MB name's on two cores
+  // loaded by the rest of the suite included.
   EXPECT_LT(MsSince(start), 120000) << "hang guard: ms for one table";
 }
 

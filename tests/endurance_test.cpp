@@ -150,7 +150,7 @@ class Endurance : public ::testing::Test {
   // Between the smallest size the window allows and 4000 x 3000 pixels,
   // with sizes in between every third time. Each resize lays the window out
   // at once; it paints every tenth time, as it would while the user drags
-  // faster than it can paint (a paint at 4000 x 3000 costs about 50 ms here).
+  // faster than a window that large can paint.
   void Resize(int times) {
     for (int i = 0; i < times; ++i) {
       QSize size = i % 2 == 0 ? QSize(4000, 3000) : QSize(100, 100);

@@ -114,17 +114,33 @@ QImage OnDisplay(QWidget& widget) {
   return widget.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
 }
 
+// Loads the main window through harness and waits until it is exposed and
+// active on the display; null, with the failure recorded, when it is not.
+QWidget* ShowActiveForm1(WindowHarness& harness) {
+  harness.Load();
+  QWidget* window = testing::FormWidget("Form1");
+  if (window == nullptr) {
+    ADD_FAILURE() << "no Form1";
+    return nullptr;
+  }
+  if (!QTest::qWaitForWindowExposed(window)) {
+    ADD_FAILURE() << "Form1 was never exposed";
+    return nullptr;
+  }
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) {
+    ADD_FAILURE() << "Form1 never became active";
+    return nullptr;
+  }
+  return window;
+}
+
 // Each control that takes the focus shows it when tabbed to: on the display,
 // its rectangle differs from what it showed the moment before. The captures
 // are saved as screens/x11-focus-<control>-{before,after}.png.
 TEST_F(X11, EveryControlShowsTheFocusWhenTabbedTo) {
   WindowHarness harness;
-  harness.Load();
-  QWidget* window = testing::FormWidget("Form1");
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_NE(ShowActiveForm1(harness), nullptr);
   std::filesystem::create_directories("screens");
   // The definition box and the pick list are empty, as at start-up.
   const char* const order[] = {"LV1",      "Text2",    "List2",    "Option1",
@@ -165,12 +181,8 @@ TEST_F(X11, TheWindowLooksTheSameWhateverTheDesktopFontSize) {
     if (i == 1) font.setPointSizeF(16);
     QApplication::setFont(font);
     WindowHarness harness;
-    harness.Load();
-    QWidget* window = testing::FormWidget("Form1");
+    QWidget* window = ShowActiveForm1(harness);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (QWidget* control : window->findChildren<QWidget*>()) {
       if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))) {
         continue;

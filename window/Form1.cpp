@@ -145,8 +145,7 @@ void ReadAllNames(const Form1Environment& env, std::u16string_view path, bool un
                   database::NameList& names) {
   if (unusable) throw errors::Raise(errors::kPathFileAccessError);
   // Room for every name at once: growing the store page by fresh page
-  // took twice the memory touched, 68 against 31 ms under Wine (medians
-  // of 7 runs on a loaded machine, page faults being slow there).
+  // touches twice the memory, and fresh pages are slow under Wine.
   names.ReserveForFile(static_cast<std::size_t>(std::max(env.tableLength, 0)));
   database::ReadNames(env.files, path, names);
 }
@@ -336,8 +335,7 @@ void Form1::Command1_Click() {
     // Room for the whole text at once: an entry's line is about 50
     // characters (the table's 33 on average and the prefix), and pages of
     // the room that no line reaches are never touched. Growing it as it
-    // filled copied it through fresh pages: 55 against 24 ms of the copy of
-    // 32,767 entries under Wine (medians of 9, loaded machine).
+    // filled would copy it through fresh pages, most of the copy's time.
     text.reserve(static_cast<std::size_t>(count) * 64);
     for (int i = 0; i < count; ++i) {
       const std::u16string rendered = GetFullAPI(List2.List(i));

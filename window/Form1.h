@@ -81,28 +81,55 @@ class Form1 final {
   // Reads the working file line by line into names, shows them, then the count.
   void AddAPI();
 
+  // strTmpFile: the working file's path, "\API_235.tmp" in the Templates
+  // folder; set once at start-up.
   std::u16string strTmpFile;
+  // strAllApi: the database text, the whole working file with its CR LF line
+  // ends; written once by ReadData, then only read by GetFullAPI.
   std::u16string strAllApi;
   // The names LV1 shows, in the working file's order.
   database::NameList names;
+  // blnItemClick: true only while a click on LV1 writes the name into Text1,
+  // so that Text1's change event does not search again.
   bool blnItemClick = false;
+  // sngDownX: where in lblSpt, in twips, the current splitter drag began.
   float sngDownX = 0;
 
   // The window and its controls, containers before what they hold.
+  // Me: the window itself, titled "Qorvane v1.0".
   platform::Form Me;
+  // lblSpt: the splitter bar between the two sides; dragging it moves the
+  // boundary.
   platform::PictureBox lblSpt;
+  // SB1: the status bar along the bottom; its first panel reads "计数："
+  // and the count of names read, its second a fixed hint.
   platform::StatusBar SB1;
+  // Frame2: "定义", the right side: the definition box and the pick list.
   platform::Frame Frame2;
+  // Frame3: the borderless button strip under the pick list.
   platform::Frame Frame3;
+  // Command3: "删除", removes the selected entry of the pick list.
   platform::CommandButton Command3;
+  // Command2: "清除", empties the pick list.
   platform::CommandButton Command2;
+  // Command1: "复制", copies the pick list as declarations to the clipboard.
   platform::CommandButton Command1;
+  // Option2: "Public", the copy writes "Public Const ".
   platform::OptionButton Option2;
+  // Option1: "Private", the copy writes "Private Const "; chosen at start-up.
   platform::OptionButton Option1;
+  // List2: the pick list, names in the order they were added, repeats
+  // allowed.
   platform::ListBox List2;
+  // Text2: the read-only definition box, NAME = VALUE of the selected name.
   platform::TextBox Text2;
+  // Frame1: "所有常量", the left side: the name list and the search box.
   platform::Frame Frame1;
+  // LV1: the name list, every name of the table; a double click adds the
+  // name to the pick list.
   platform::ListView LV1;
+  // Text1: the search box; typing the start of a name, or a value, selects
+  // the first match in LV1.
   platform::TextBox Text1;
 
  private:

@@ -1,8 +1,9 @@
 // The start-up exactly as window/main.cpp does it, ended once the window
 // and all its controls have painted: the process ends there as the
-// baselines' do, with its window still up. Destroying the window first
-// cost 2 s under Xvfb: Wine waits that long for a window manager to
-// withdraw a top-level window, and there is none (23 ms with openbox).
+// baselines' do, with its window still up. It does not destroy the window
+// first: Wine waits in DestroyWindow for a window manager to withdraw a
+// top-level window, and under Xvfb there is none, so the wait would swamp
+// the start-up being measured.
 #include "platform/Application.h"
 #include "window/StartUp.h"
 #include "window/SystemEnvironment.h"

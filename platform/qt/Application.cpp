@@ -98,9 +98,8 @@ Application::Application(int& argc, char** argv, FaultPlan* faults)
   // Text drawn unhinted, as the outlines are: hinting runs FreeType's
   // auto-hinter over every face and size the window uses, the Chinese
   // fallback face's thousands of glyphs included, before the first glyph is
-  // drawn, and again for each glyph. At the window's sizes the two look
-  // alike. First content under Xvfb 47.4 against 44.7 ms unhinted (21
-  // interleaved rounds).
+  // drawn, and again for each glyph, which holds up the first paint. At the
+  // window's sizes the two look alike.
   QFont font = QApplication::font();
   font.setHintingPreference(QFont::PreferNoHinting);
   QApplication::setFont(font);

@@ -43,8 +43,8 @@ void Control::SetFont(std::u16string_view family, double points) {
   // The system's font stands in when the wanted one is missing. The wanted
   // one is named only when the system has it: Qt would otherwise ask
   // fontconfig for substitutes of the missing family (a sort of every font
-  // installed) while the window is first laid out, 0.6 ms of the start-up
-  // here, and use fontconfig's choice rather than the system's font.
+  // installed) while the window is first laid out, in the start-up's time,
+  // and use fontconfig's choice rather than the system's font.
   const QString wanted = ToQString(family);
   const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
@@ -56,9 +56,8 @@ void Control::SetFont(std::u16string_view family, double points) {
   font.setPointSizeF(points);
   // The controls given a font show names, numbers and declarations: text
   // that needs no shaping, drawn glyph by glyph without HarfBuzz (no kerning,
-  // no ligatures; a script that needs shaping is still shaped). The name
-  // list's first paint shapes every visible row: first content under Xvfb
-  // 40.5 against 39.4 ms so (41 interleaved rounds).
+  // no ligatures; a script that needs shaping is still shaped), as the
+  // name list's first paint would otherwise shape every visible row.
   font.setStyleStrategy(QFont::PreferNoShaping);
   impl_->widget->setFont(font);
 }

@@ -55,9 +55,8 @@ class Form::Window final : public QWidget, public win32::WindowTarget {
       // hooks the window right after showing it, and the hook's limits can
       // make it grow and move. A window moved after it is mapped and before
       // it paints shows its blank pixels on the way (without a window
-      // manager), and its first paint comes later: first content under
-      // Xvfb 46.0 against 43.6 ms on the screen at once in its final place
-      // (21 interleaved rounds).
+      // manager), and its first paint comes later than when it goes on
+      // screen at once in its final place.
       onScreenSoon_ = true;
       QMetaObject::invokeMethod(
           this,

@@ -20,8 +20,6 @@ namespace {
 // Painted here rather than by the style: Qt's own style draws its border as
 // an image it loads by file name, and so loads every image-format plugin
 // the system has (SVG and JPEG among them) in the window's first paint.
-// First paint with content under Xvfb, medians of 31 interleaved rounds:
-// 54.0 ms with the style's border, 49.7 ms so.
 class GroupBox final : public QGroupBox {
  public:
   explicit GroupBox(bool border) : border_(border) { setFlat(!border); }

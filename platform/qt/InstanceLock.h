@@ -7,10 +7,9 @@ namespace qorvane::platform {
 // One instance per file: a lock on a hidden file, taken with flock(2) and
 // held until the process ends. The system lets the lock go when its holder
 // ends, however it ends, so the lock of a killed instance never counts. The
-// lock is a kernel lock and nothing is written: QLockFile, which this
-// replaces, wrote its owner into the file and synced it to disk at every
-// start, on the table's thread, 1.3 ms here and 18 ms while the disk was
-// busy (strace -T of fdatasync, three starts under Xvfb).
+// lock is a kernel lock and nothing is written, so no start waits for the
+// disk: a lock file that holds its owner must be written and synced at every
+// start, on the table's thread.
 class InstanceLock final {
  public:
   enum class State {

@@ -25,12 +25,9 @@ namespace qorvane::platform {
 // row is, which row is at a point and how far the list scrolls are sums, and
 // nothing is laid out per item. Painting visits only the rows in view.
 //
-// Kept over the stock views, which lay out every row: shown over 110,000
-// names and moved to the last one (bench/listview_bench.cpp, *ShowAndJumpToLast,
-// CPU time on a loaded machine), this view takes 2.0-2.1 ms and no measurable
-// resident memory; QTreeView with uniform rows and a header 4.7-4.9 ms and
-// 7.8 MiB, which alone breaks the list's memory budget of 2 MB; QListView
-// with uniform items 4.7-5.2 ms and 1.4 MiB, and has no column header.
+// Kept over the stock views, which lay out every row: QTreeView's per-row
+// memory alone breaks the list's memory budget of 2 MB, and QListView has no
+// column header (bench/listview_bench.cpp, *ShowAndJumpToLast).
 class NameView final : public QAbstractItemView {
  public:
   NameView() : header_(new QHeaderView(Qt::Horizontal, this)) {

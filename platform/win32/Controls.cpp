@@ -100,8 +100,9 @@ void TextBox::SetText(std::u16string_view text) {
   // not for several: the box raises Change itself, once, either way.
   impl().quiet = true;
   const std::wstring wide = ToWide(text);
-  // A box with a scroll bar takes 36 ms for it under Wine drawn as it goes,
-  // 0.8 ms held back (win32::ChangeUndrawn); one without takes 0.3 ms.
+  // A box with a scroll bar redraws the bar at every step of the change
+  // under Wine, so its drawing is held back (win32::ChangeUndrawn); one
+  // without is quick as it is.
   if (style_.verticalScrollBar) {
     win32::ChangeUndrawn(impl().hwnd, [&] { SetWindowTextW(impl().hwnd, wide.c_str()); });
   } else {
@@ -208,8 +209,7 @@ int ListBox::ListCount() const { return static_cast<int>(SendMessageW(impl().hwn
 std::u16string ListBox::List(int index) const {
   // LB_GETTEXTLEN answers LB_ERR for an index out of range, which saves
   // asking LB_GETCOUNT first: the copy reads every entry through here, and
-  // each message costs about 1 us under Wine (reading 32,767 entries: 77
-  // against 61 ms, medians of 9 on a loaded machine).
+  // each message to a control costs a trip through Wine's server.
   const auto length = index < 0 ? LB_ERR : SendMessageW(impl().hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) throw errors::Raise(errors::kInvalidPropertyArrayIndex);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

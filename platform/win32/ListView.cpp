@@ -268,8 +268,8 @@ void ListView::EnsureVisible(int index) {
 std::optional<int> ListView::SelectedItem() const {
   // With one row selectable, the row last reported selected is the selected
   // one if it still is; asking the view costs O(log n) then. Its search for
-  // the selected row goes through the rows one by one: under Wine 1.7 ms
-  // for a row near the end of the table, most of a keystroke.
+  // the selected row goes through the rows one by one, which for a row near
+  // the end of the table is most of a keystroke under Wine.
   const int last = model_->lastSelected;
   if (last >= 0 && last < ListView_GetItemCount(impl().hwnd) &&
       ListView_GetItemState(impl().hwnd, last, LVIS_SELECTED) != 0) {

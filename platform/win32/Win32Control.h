@@ -71,14 +71,6 @@ HFONT MessageFont();
                  DWORD exStyle = 0);
 void Attach(Control::Impl& impl);
 
-// Runs change on a control with its drawing held back, then has the whole
-// control, frame and scroll bar included, painted at the next paint, as a
-// change of its contents would be anyway. A control with a scroll bar
-// otherwise redraws the bar at once at every step of the change: under Wine
-// 5 to 8 ms each time, several times for one WM_SETTEXT on a multi-line edit
-// (36 ms in a test window, 0.8 ms held back). WM_SETREDRAW alone halves it;
-// the control is taken out of drawing as WM_SETREDRAW does, by its
-// WS_VISIBLE style, which no message of the change toggles back.
 // What a window's scroll bars show: its style's scroll bits, and each
 // bar's place, state and thumb.
 struct ScrollBars {
@@ -89,6 +81,14 @@ struct ScrollBars {
 };
 ScrollBars ScrollBarsOf(::HWND hwnd);
 
+// Runs change on a control with its drawing held back, then has the whole
+// control, frame and scroll bar included, painted at the next paint, as a
+// change of its contents would be anyway. A control with a scroll bar
+// otherwise redraws the bar at once at every step of the change, several
+// times for one WM_SETTEXT on a multi-line edit under Wine, each costly;
+// WM_SETREDRAW alone saves only part of it. So the control is taken out of
+// drawing as WM_SETREDRAW does, by its WS_VISIBLE style, which no message of
+// the change toggles back.
 template <typename Change>
 void ChangeUndrawn(::HWND hwnd, Change&& change) {
   const bool shown = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -122,10 +122,10 @@ void ChangeUndrawn(::HWND hwnd, Change&& change) {
 // Holds back the drawing of a shown control until the program is back in
 // its message loop, where the control is drawn whole; for a run of changes
 // each of which would redraw it. A list box redraws its scroll bar at every
-// LB_ADDSTRING: under Wine 12 ms each while shown, 0.55 ms each through
-// ChangeUndrawn, 0.035 ms each held back (32,767 entries: 6.5 min, 18 s,
-// 1.2 s). The control is out of drawing as with ChangeUndrawn meanwhile;
-// its container, which gets the message that ends it, draws it again.
+// LB_ADDSTRING, which under Wine makes a full pick list take minutes to fill
+// while shown; ChangeUndrawn per entry still pays its repaint each time. The
+// control is out of drawing as with ChangeUndrawn meanwhile; its container,
+// which gets the message that ends it, draws it again.
 void DrawWhenIdle(::HWND hwnd);
 
 // Puts proc in front of a window's own procedure, kept in own (one for

@@ -191,9 +191,8 @@ void Win32Files::Close(Handle handle) {
   open_.erase(it);
   // WriteFile has handed every byte to the system already, as the Qt files'
   // flush does; no FlushFileBuffers, which under Wine is an fsync of the
-  // whole file: the working file's two closes at start-up took 4 to 10 and
-  // 0.6 to 4 ms with it, 0.3 and 0.1 without (the start-up probe's steps,
-  // medians of 9 to 21 runs, load average 3 to 7).
+  // whole file and would make the start-up wait for the disk at each of the
+  // working file's two closes.
   const bool closed = CloseHandle(file->handle);
   file->handle = INVALID_HANDLE_VALUE;
   if (Injected(faults_, Fault::FileClose) || !closed) throw errors::Raise(errors::kDeviceIoError);

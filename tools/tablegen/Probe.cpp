@@ -25,8 +25,8 @@ constexpr int kRounds = 24;
 
 // Errors the compiler reports per round. A header that does not compile in
 // a context shows its errors before any probe's, so a few suffice to tell;
-// without a cap GCC spent two minutes on glext.h's 7,800 errors in the
-// windows.h context (a spelling suggestion for each), with it about a second.
+// without a cap GCC spends minutes on a header that fails with thousands of
+// errors, a spelling suggestion for each.
 constexpr int kMaxErrors = 100;
 
 // The mark of a line that declares an undeclared identifier.

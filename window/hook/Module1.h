@@ -20,8 +20,12 @@ inline constexpr int kMinTrackHeight = 454;
 // The procedure that was in place before HookWindow; 0 until it runs.
 LONG lpPrevWndProc();
 
+// Puts WindowProc in front of the window's own procedure, once it is shown.
 void HookWindow(HWND hwnd);
+// Gives the window its own procedure back, as it unloads.
 void UnhookWindow(HWND hwnd);
+// Writes the minimum size into WM_GETMINMAXINFO's answer; passes every other
+// message on to lpPrevWndProc.
 LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qorvane::Module1
