@@ -24,6 +24,7 @@ class Form::Window {
   Form& form;
   HWND hwnd = nullptr;
   bool shownOnce = false;
+  int resizesRaised = 0;
   explicit Window(Form& form) : form(form) {}
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -34,7 +35,10 @@ class Form::Window {
     switch (msg) {
       case WM_SIZE:
         for (const auto& follow : window->form.area_->resized) follow();
-        if (IsWindowVisible(hwnd) && window->form.Resize) window->form.Resize();
+        if (IsWindowVisible(hwnd) && window->form.Resize) {
+          ++window->resizesRaised;
+          window->form.Resize();
+        }
         return 0;
       case WM_CLOSE:
         if (window->form.Unload) window->form.Unload();
@@ -147,9 +151,12 @@ void Form::Show() {
                  work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   const bool wasVisible = IsWindowVisible(window_->hwnd);
+  const int raised = window_->resizesRaised;
   ShowWindow(window_->hwnd, SW_SHOW);
   UpdateWindow(window_->hwnd);
-  if (!wasVisible && Resize) Resize();
+  // Showing raises one Resize: the first WM_SIZE of a window raises it
+  // already where the system sends one as the window appears.
+  if (!wasVisible && window_->resizesRaised == raised && Resize) Resize();
 }
 
 void Form::Close() {

@@ -66,6 +66,8 @@ std::u16string TextBox::Text() const {
 }
 
 void TextBox::SetText(std::u16string_view text) {
+  // The same text again is no change: nothing to raise.
+  if (Text() == text) return;
   // The edit control reports a change of its text by code for one line but
   // not for several: the box raises Change itself, once, either way.
   impl().quiet = true;
