@@ -364,8 +364,10 @@ TEST_F(Contract, ShowRaisesResizeOnResizeAndMinimise) {
   Form form(u"Form1");
   form.SetCaption(u"Qorvane v1.0");
   form.SetClientSize(10185, 6405);
-  std::vector<std::pair<int, bool>> resizes;  // ScaleWidth, Minimized
-  form.Resize = [&] { resizes.emplace_back(form.ScaleWidth(), form.Minimized()); };
+  // ScaleWidth, Minimized; the inner size of a minimised window is the
+  // backend's own (toolkit_test's on Qt, none on Windows), so 0 stands for it.
+  std::vector<std::pair<int, bool>> resizes;
+  form.Resize = [&] { resizes.emplace_back(form.Minimized() ? 0 : form.ScaleWidth(), form.Minimized()); };
 
   form.Show();
   EXPECT_TRUE(form.Visible());
@@ -379,7 +381,7 @@ TEST_F(Contract, ShowRaisesResizeOnResizeAndMinimise) {
   driver->Minimise();
   driver->Restore();
   const std::vector<std::pair<int, bool>> expected = {
-      {10185, false}, {12000, false}, {10500, false}, {10500, true}, {10500, false}};
+      {10185, false}, {12000, false}, {10500, false}, {0, true}, {10500, false}};
   EXPECT_EQ(resizes, expected);
 
   form.Show();

@@ -244,7 +244,7 @@ TEST(Images, SplitterCursorAndWindowIconLoadFromResources) {
 
 // -------------------------------------------------------------------- form
 
-TEST(FormTest, ShowCentresTheWindowWithItsTitle) {
+TEST(FormTest, ShowCentresTheWindowWithItsTitleAndMinimisedKeepsItsSize) {
   Form form(u"Form1");
   form.SetCaption(u"Qorvane v1.0");
   form.SetClientSize(10185, 6405);
@@ -254,6 +254,12 @@ TEST(FormTest, ShowCentresTheWindowWithItsTitle) {
   EXPECT_LE((Window(form)->frameGeometry().center() - screen.center()).manhattanLength(), 1);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(form), kHangGuardMs))
       << "not on screen after " << kHangGuardMs << " ms";
+  // Minimised, the window keeps the inner size it had.
+  Window(form)->showMinimized();
+  EXPECT_TRUE(form.Minimized());
+  EXPECT_EQ(form.ScaleWidth(), 10185);
+  Window(form)->showNormal();
+  EXPECT_FALSE(form.Minimized());
 }
 
 // ------------------------------------------------------------------- win32
