@@ -46,8 +46,17 @@ class Application final : public runtime::App {
   runtime::MessageBoxes& MessageBoxes();
 
  private:
+  // The backend's parts of the process, and the services among them.
   struct Parts;
+  struct Services {
+    runtime::Files& files;
+    runtime::Shell& shell;
+    runtime::Resources& resources;
+    runtime::Clipboard& clipboard;
+    runtime::MessageBoxes& messageBoxes;
+  };
   std::unique_ptr<Parts> parts_;
+  Services services_;
 };
 
 }  // namespace qorvane::platform

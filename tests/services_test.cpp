@@ -27,7 +27,7 @@
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
 #include "platform/qt/InstanceLock.h"
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 #include "platform/qt/ModalMessageBoxes.h"
 #include "platform/qt/SystemClipboard.h"
 #include "platform/qt/QtText.h"

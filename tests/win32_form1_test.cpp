@@ -11,13 +11,13 @@
 // The contract's headers before <windows.h>, whose macros would clash.
 #include "window/Form1.h"
 #include "window/hook/Module1.h"
-#include "platform/Application.h"
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Forms.h"
 #include "platform/win32/Win32Services.h"
 #include "resources/TableText.h"
 #include "runtime/RuntimeError.h"
+#include "support/win32/Form1Fixture.h"
 // After <windows.h>, which it needs.
 #include <commctrl.h>
 
@@ -25,34 +25,7 @@ namespace {
 
 using namespace qorvane;
 
-struct FakeClipboard final : runtime::Clipboard {
-  std::u16string text;
-  bool fails = false;
-  void Clear() override {
-    if (fails) throw errors::Raise(errors::kCannotOpenClipboard);
-    text.clear();
-  }
-  void SetText(std::u16string_view value) override { text = value; }
-};
-
-struct Box {
-  std::u16string prompt;
-  int buttons;
-  std::u16string title;
-};
-struct FakeMessageBoxes final : runtime::MessageBoxes {
-  std::vector<Box> shown;
-  int MsgBox(std::u16string_view prompt, int buttons, std::u16string_view title) override {
-    shown.push_back({std::u16string(prompt), buttons, std::u16string(title)});
-    return runtime::vbOK;
-  }
-};
-
-struct FirstInstance final : runtime::App {
-  bool PrevInstance(std::u16string_view) override { return false; }
-  int Major() const override { return 1; }
-  int Minor() const override { return 0; }
-};
+using qorvane::testing::Form1Services;
 
 // Delivers what is queued (posted keystrokes, repaints) to the windows.
 void Pump() {
@@ -63,23 +36,10 @@ void Pump() {
   }
 }
 
-class Win32Form1 : public ::testing::Test {
+class Win32Form1 : public ::testing::Test, protected Form1Services {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "win32_form1_test";
-    static char* argv[] = {name, nullptr};
-    static platform::Application app(argc, argv);
-  }
   void SetUp() override {
-    form_ = std::make_unique<Form1>(Form1Environment{.files = files_,
-                                                     .shell = shell_,
-                                                     .resources = resources_,
-                                                     .clipboard = clipboard_,
-                                                     .messageBoxes = boxes_,
-                                                     .app = app_,
-                                                     .tableLength = resources::kTableTextLength});
-    ASSERT_TRUE(form_->Form_Load());
+    ASSERT_TRUE(LoadForm1(form_));
     Pump();
   }
   void TearDown() override {
@@ -110,18 +70,12 @@ class Win32Form1 : public ::testing::Test {
     Pump();
   }
 
-  platform::win32::Win32Files files_;
-  platform::win32::Win32Shell shell_;
-  platform::win32::Win32Resources resources_;
-  FakeClipboard clipboard_;
-  FakeMessageBoxes boxes_;
-  FirstInstance app_;
   std::unique_ptr<Form1> form_;
 };
 
 TEST_F(Win32Form1, LoadsTheWholeTableShowsTheCountAndHooksTheWindow) {
   // One name to a line of the built-in table, counted from its bytes.
-  const auto table = resources_.LoadResData(resources::kTableResourceId, resources::kTableResourceType)
+  const auto table = resources.LoadResData(resources::kTableResourceId, resources::kTableResourceType)
                          .first(static_cast<std::size_t>(resources::kTableTextLength));
   int lines = 0;
   for (std::size_t i = 1; i < table.size(); ++i) lines += table[i - 1] == '\r' && table[i] == '\n';
@@ -131,15 +85,15 @@ TEST_F(Win32Form1, LoadsTheWholeTableShowsTheCountAndHooksTheWindow) {
   const std::string count = std::to_string(lines);
   EXPECT_EQ(form_->SB1.PanelText(0), u"计数：" + std::u16string(count.begin(), count.end()));
   EXPECT_TRUE(form_->Me.Visible());
-  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_TRUE(boxes.shown.empty());
   // The hook keeps the window from being made smaller than its minimum.
   form_->Me.SetClientSize(1500, 1500);
   RECT outer{};
-  GetWindowRect(platform::win32::WindowOf(form_->Me.hWnd()), &outer);
+  GetWindowRect(platform::winapi::WindowOf(form_->Me.hWnd()), &outer);
   EXPECT_EQ(outer.right - outer.left, Module1::kMinTrackWidth);
   EXPECT_EQ(outer.bottom - outer.top, Module1::kMinTrackHeight);
   // The working file is gone once read.
-  EXPECT_EQ(GetFileAttributesW(files_.NativePath(form_->strTmpFile).c_str()),
+  EXPECT_EQ(GetFileAttributesW(files.NativePath(form_->strTmpFile).c_str()),
             INVALID_FILE_ATTRIBUTES);
 }
 
@@ -166,7 +120,7 @@ TEST_F(Win32Form1, ADoubleClickedNameIsCopiedAsAPublicDeclaration) {
   EXPECT_TRUE(form_->Option2.Value());
   EXPECT_FALSE(form_->Option1.Value());
   Click(form_->Command1);
-  EXPECT_EQ(clipboard_.text, u"Public Const WM_USER = &H400\r\n");
+  EXPECT_EQ(clipboard.text, u"Public Const WM_USER = &H400\r\n");
   Click(form_->Command2);
   EXPECT_EQ(form_->List2.ListCount(), 0);
 }
@@ -174,12 +128,12 @@ TEST_F(Win32Form1, ADoubleClickedNameIsCopiedAsAPublicDeclaration) {
 TEST_F(Win32Form1, AFailedCopyShowsTheErrorBoxAndKeepsThePickList) {
   Type(form_->Text1, L"wm_user");
   DoubleClickItem(*form_->LV1.SelectedItem());
-  clipboard_.fails = true;
+  clipboard.fails = true;
   Click(form_->Command1);
-  ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].title, u"错误");
-  EXPECT_EQ(boxes_.shown[0].buttons, runtime::vbOKOnly | runtime::vbExclamation);
-  EXPECT_EQ(boxes_.shown[0].prompt, errors::Raise(errors::kCannotOpenClipboard).Description());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].title, u"错误");
+  EXPECT_EQ(boxes.shown[0].buttons, runtime::vbOKOnly | runtime::vbExclamation);
+  EXPECT_EQ(boxes.shown[0].prompt, errors::Raise(errors::kCannotOpenClipboard).Description());
   EXPECT_EQ(form_->List2.ListCount(), 1);
 }
 

@@ -13,12 +13,12 @@
 
 // The contract's headers before <windows.h>, whose macros would clash.
 #include "window/Form1.h"
-#include "platform/Application.h"
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Forms.h"
 #include "platform/win32/Win32Services.h"
 #include "resources/TableText.h"
+#include "support/win32/Form1Fixture.h"
 // After <windows.h>, which it needs.
 #include <commctrl.h>
 
@@ -26,19 +26,7 @@ namespace {
 
 using namespace qorvane;
 
-struct FakeClipboard final : runtime::Clipboard {
-  std::u16string text;
-  void Clear() override { text.clear(); }
-  void SetText(std::u16string_view value) override { text = value; }
-};
-struct NoMessageBoxes final : runtime::MessageBoxes {
-  int MsgBox(std::u16string_view, int, std::u16string_view) override { return runtime::vbOK; }
-};
-struct FirstInstance final : runtime::App {
-  bool PrevInstance(std::u16string_view) override { return false; }
-  int Major() const override { return 1; }
-  int Minor() const override { return 0; }
-};
+using qorvane::testing::Form1Services;
 
 // Delivers what is queued through the program's own message loop step, and
 // gives the display time to show it: the capture reads the display, which
@@ -46,14 +34,14 @@ struct FirstInstance final : runtime::App {
 void Settle() {
   for (int round = 0; round < 10; ++round) {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) platform::win32::Deliver(message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) platform::winapi::Deliver(message);
     GdiFlush();
     Sleep(50);
   }
 }
 
 std::string NameOf(HWND hwnd) {
-  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::win32::kControlProperty));
+  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::winapi::kControlProperty));
   if (impl == nullptr) return hwnd == nullptr ? "(nothing)" : "(no control)";
   return std::string(impl->name.begin(), impl->name.end());
 }
@@ -103,7 +91,7 @@ Shot Capture(HWND form) {
 // screens/<dpi>-<step>.bmp, 24-bit.
 void Save(const Shot& shot, const std::string& step) {
   std::filesystem::create_directories("screens");
-  const std::string path = "screens/" + std::to_string(platform::win32::ScreenDpi()) + "-" + step + ".bmp";
+  const std::string path = "screens/" + std::to_string(platform::winapi::ScreenDpi()) + "-" + step + ".bmp";
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return;
   const int stride = (shot.width * 3 + 3) & ~3;
@@ -176,23 +164,10 @@ INPUT Mouse(POINT at, DWORD flags) {
   return input;
 }
 
-class Win32Screen : public ::testing::Test {
+class Win32Screen : public ::testing::Test, protected Form1Services {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "win32_screen_test";
-    static char* argv[] = {name, nullptr};
-    static platform::Application app(argc, argv);
-  }
   void SetUp() override {
-    form_ = std::make_unique<Form1>(Form1Environment{.files = files_,
-                                                     .shell = shell_,
-                                                     .resources = resources_,
-                                                     .clipboard = clipboard_,
-                                                     .messageBoxes = boxes_,
-                                                     .app = app_,
-                                                     .tableLength = resources::kTableTextLength});
-    ASSERT_TRUE(form_->Form_Load());
+    ASSERT_TRUE(LoadForm1(form_));
     SetForegroundWindow(Form());
     Settle();
     ASSERT_EQ(GetForegroundWindow(), Form());
@@ -203,7 +178,7 @@ class Win32Screen : public ::testing::Test {
     Settle();
   }
 
-  HWND Form() const { return platform::win32::WindowOf(form_->Me.hWnd()); }
+  HWND Form() const { return platform::winapi::WindowOf(form_->Me.hWnd()); }
   HWND Window(platform::Control& control) const { return control.impl().hwnd; }
   // A control's rectangle in the form's inner area.
   RECT Place(HWND hwnd) const {
@@ -213,7 +188,7 @@ class Win32Screen : public ::testing::Test {
     return place;
   }
   int Pixels(int twips) const {
-    return platform::win32::TwipsToScreen(twips, platform::win32::ScreenDpi());
+    return platform::winapi::TwipsToScreen(twips, platform::winapi::ScreenDpi());
   }
   void ResizeOuter(int width, int height) {
     SetWindowPos(Form(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
@@ -282,18 +257,12 @@ class Win32Screen : public ::testing::Test {
     EXPECT_EQ(stray, 0) << step << ": drawn outside every control, first at " << first;
   }
 
-  platform::win32::Win32Files files_;
-  platform::win32::Win32Shell shell_;
-  platform::win32::Win32Resources resources_;
-  FakeClipboard clipboard_;
-  NoMessageBoxes boxes_;
-  FirstInstance app_;
   std::unique_ptr<Form1> form_;
 };
 
 TEST_F(Win32Screen, RunsAtTheDpiItWasStartedWith) {
   if (const char* twips = std::getenv("QORVANE_TWIPS_PER_PIXEL")) {
-    EXPECT_EQ(platform::win32::TwipsPerPixel(platform::win32::ScreenDpi()), std::atof(twips));
+    EXPECT_EQ(platform::winapi::TwipsPerPixel(platform::winapi::ScreenDpi()), std::atof(twips));
   }
 }
 
@@ -406,39 +375,25 @@ TEST(DesktopFont, EveryControlKeepsTheDesignSizeWhenTheDesktopFontIsLarge) {
   before.cbSize = sizeof before;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before, &before, 0));
   NONCLIENTMETRICSW large = before;
-  large.lfMessageFont.lfHeight = platform::win32::FontHeight(16, platform::win32::ScreenDpi());
+  large.lfMessageFont.lfHeight = platform::winapi::FontHeight(16, platform::winapi::ScreenDpi());
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
   struct Restore {
     NONCLIENTMETRICSW& metrics;
     ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); }
   } restore{before};
 
-  static int argc = 1;
-  static char name[] = "win32_screen_test";
-  static char* argv[] = {name, nullptr};
-  static platform::Application app(argc, argv);
-  platform::win32::Win32Files files;
-  platform::win32::Win32Shell shell;
-  platform::win32::Win32Resources resources;
-  FakeClipboard clipboard;
-  NoMessageBoxes boxes;
-  FirstInstance first;
-  Form1 form(Form1Environment{.files = files,
-                              .shell = shell,
-                              .resources = resources,
-                              .clipboard = clipboard,
-                              .messageBoxes = boxes,
-                              .app = first,
-                              .tableLength = resources::kTableTextLength});
-  ASSERT_TRUE(form.Form_Load());
+  Form1Services services;
+  std::unique_ptr<Form1> loaded;
+  ASSERT_TRUE(services.LoadForm1(loaded));
+  Form1& form = *loaded;
   Settle();
-  const LONG design = platform::win32::FontHeight(8.25, platform::win32::ScreenDpi());
+  const LONG design = platform::winapi::FontHeight(8.25, platform::winapi::ScreenDpi());
   const auto heightOf = [](HFONT font) {
     LOGFONTW logFont{};
     return GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont ? logFont.lfHeight : 0;
   };
   // The frames draw their captions in the controls' own font.
-  EXPECT_EQ(heightOf(platform::win32::MessageFont()), design) << "the frames' captions";
+  EXPECT_EQ(heightOf(platform::winapi::MessageFont()), design) << "the frames' captions";
   platform::Control* controls[] = {&form.Text1,    &form.LV1,      &form.Text2,    &form.List2,
                                    &form.Option1,  &form.Option2,  &form.Command1, &form.Command2,
                                    &form.Command3, &form.SB1};
@@ -446,7 +401,7 @@ TEST(DesktopFont, EveryControlKeepsTheDesignSizeWhenTheDesktopFontIsLarge) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control->impl().hwnd, WM_GETFONT, 0, 0));
     EXPECT_EQ(heightOf(font), design) << NameOf(control->impl().hwnd);
   }
-  Save(Capture(platform::win32::WindowOf(form.Me.hWnd())), "desktop-font-16pt");
+  Save(Capture(platform::winapi::WindowOf(form.Me.hWnd())), "desktop-font-16pt");
   form.Me.Close();
   Settle();
 }

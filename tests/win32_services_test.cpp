@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace qorvane::platform::win32;
+using namespace qorvane::platform::winapi;
 using qorvane::testing::RaisedNumber;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "database/NameList.h"
-#include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Frame.h"
 #include "platform/ListView.h"
@@ -30,15 +29,9 @@ using qorvane::testing::RaisedNumber;
 
 class Win32Toolkit : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "win32_toolkit_test";
-    static char* argv[] = {name, nullptr};
-    static platform::Application app(argc, argv);
-  }
   static RECT Outer(const Form& form) {
     RECT outer{};
-    GetWindowRect(platform::win32::WindowOf(form.hWnd()), &outer);
+    GetWindowRect(platform::winapi::WindowOf(form.hWnd()), &outer);
     return outer;
   }
 };
@@ -56,10 +49,10 @@ class Win32Dpi : public ::testing::TestWithParam<DpiCase> {};
 
 TEST_P(Win32Dpi, TwipsAndFontsFollowTheScreensPixelsPerInch) {
   const DpiCase c = GetParam();
-  EXPECT_DOUBLE_EQ(platform::win32::TwipsPerPixel(c.dpi), c.twipsPerPixel);
-  EXPECT_EQ(platform::win32::FontHeight(8.25, c.dpi), c.fontHeight);
-  EXPECT_EQ(platform::win32::TwipsToScreen(10305, c.dpi), c.minTrackWidth);
-  EXPECT_DOUBLE_EQ(platform::win32::ScreenToTwips(c.minTrackWidth, c.dpi), c.minTrackWidth * c.twipsPerPixel);
+  EXPECT_DOUBLE_EQ(platform::winapi::TwipsPerPixel(c.dpi), c.twipsPerPixel);
+  EXPECT_EQ(platform::winapi::FontHeight(8.25, c.dpi), c.fontHeight);
+  EXPECT_EQ(platform::winapi::TwipsToScreen(10305, c.dpi), c.minTrackWidth);
+  EXPECT_DOUBLE_EQ(platform::winapi::ScreenToTwips(c.minTrackWidth, c.dpi), c.minTrackWidth * c.twipsPerPixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(At96And120And144, Win32Dpi,
@@ -71,12 +64,12 @@ TEST_F(Win32Toolkit, TwipsComeFromTheScreensLogPixelsX) {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
-  EXPECT_EQ(platform::win32::ScreenDpi(), dpi);
+  EXPECT_EQ(platform::winapi::ScreenDpi(), dpi);
   Form form(u"Form");
   form.SetClientSize(4500, 3000);
   RECT inner{};
-  GetClientRect(platform::win32::WindowOf(form.hWnd()), &inner);
-  EXPECT_EQ(inner.right, platform::win32::TwipsToScreen(4500, dpi));
+  GetClientRect(platform::winapi::WindowOf(form.hWnd()), &inner);
+  EXPECT_EQ(inner.right, platform::winapi::TwipsToScreen(4500, dpi));
   EXPECT_EQ(form.ScaleWidth(), 4500);
   EXPECT_EQ(form.ScaleHeight(), 3000);
 }
@@ -84,7 +77,7 @@ TEST_F(Win32Toolkit, TwipsComeFromTheScreensLogPixelsX) {
 TEST_F(Win32Toolkit, TheHookSubclassesTheWindowAndKeepsItsMinimumSize) {
   Form form(u"Form");
   form.SetCaption(u"Qorvane");
-  const ::HWND window = platform::win32::WindowOf(form.hWnd());
+  const ::HWND window = platform::winapi::WindowOf(form.hWnd());
   const auto classProc = GetWindowLongPtrW(window, GWLP_WNDPROC);
   form.SetClientSize(15 * 200, 15 * 150);
   RECT outer = Outer(form);
@@ -123,10 +116,10 @@ TEST_F(Win32Toolkit, TheFormIsCentredOnFirstShowWithItsIcon) {
   const RECT outer = Outer(form);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(platform::win32::WindowOf(form.hWnd()), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  GetMonitorInfoW(MonitorFromWindow(platform::winapi::WindowOf(form.hWnd()), MONITOR_DEFAULTTOPRIMARY), &monitor);
   EXPECT_NEAR((outer.left + outer.right) / 2, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
   EXPECT_NEAR((outer.top + outer.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
-  EXPECT_NE(SendMessageW(platform::win32::WindowOf(form.hWnd()), WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(SendMessageW(platform::winapi::WindowOf(form.hWnd()), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_EQ(RaisedNumber([&] { form.SetIcon(u"missing.png"); }), 326);
 }
 
@@ -214,7 +207,7 @@ TEST_F(Win32Toolkit, FramesTextBoxesOptionsAndTheStatusBar) {
   // A later panel keeps its minimum width, or grows to a text that is wider.
   RECT part{};
   ASSERT_TRUE(SendMessageW(bar.impl().hwnd, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
-  const int minimum = platform::win32::TwipsToScreen(1440, platform::win32::ScreenDpi());
+  const int minimum = platform::winapi::TwipsToScreen(1440, platform::winapi::ScreenDpi());
   EXPECT_GE(part.right - part.left, minimum - 2);
   EXPECT_LE(part.right - part.left, minimum + 2);
   const std::wstring longer = L"Double-click a name to add it, then copy the list";
@@ -252,7 +245,7 @@ TEST_F(Win32Toolkit, TheSplitterHasItsCursorAndCapturesTheMouseWhileDragged) {
   SendMessageW(surface, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 10));
   SendMessageW(surface, WM_LBUTTONUP, 0, MAKELPARAM(-40, 10));
   EXPECT_EQ(GetCapture(), nullptr);
-  const int twips = static_cast<int>(platform::win32::TwipsPerPixel(platform::win32::ScreenDpi()));
+  const int twips = static_cast<int>(platform::winapi::TwipsPerPixel(platform::winapi::ScreenDpi()));
   EXPECT_EQ(events, (std::vector<std::string>{"down 1 " + std::to_string(2 * twips),
                                               "move 1 " + std::to_string(-40 * twips), "up 1"}));
 }

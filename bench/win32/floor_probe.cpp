@@ -15,6 +15,8 @@
 #include <cwchar>
 #include <thread>
 
+#include "platform/win32/FrameBorder.h"
+
 namespace {
 
 constexpr int kRows = 132956;  // the lines of resources/constants.txt
@@ -55,19 +57,9 @@ LRESULT CALLBACK AreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const HDC dc = BeginPaint(hwnd, &paint);
     RECT border{};
     GetClientRect(hwnd, &border);
-    const HGDIOBJ old = SelectObject(dc, MessageFont());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    border.top += metrics.tmHeight / 2 - 1;
-    DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
     wchar_t caption[32] = {};
     const int length = GetWindowTextW(hwnd, caption, 32);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, caption, length, &extent);
-    RECT text{7, 0, 7 + extent.cx + 4, metrics.tmHeight};
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    ExtTextOutW(dc, 9, 0, ETO_OPAQUE, &text, caption, static_cast<UINT>(length), nullptr);
-    SelectObject(dc, old);
+    qorvane::platform::winapi::DrawFrameBorder(dc, border, MessageFont(), caption, length, 7);
     EndPaint(hwnd, &paint);
     return 0;
   }

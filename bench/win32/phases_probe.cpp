@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
   steps.Mark("wait_for_table");
   if (!form1.Form_Load(std::move(table))) return 1;
   steps.Mark("show_and_hook");
-  RedrawWindow(qorvane::platform::win32::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
+  RedrawWindow(qorvane::platform::winapi::WindowOf(form1.Me.hWnd()), nullptr, nullptr,
                RDW_UPDATENOW | RDW_ALLCHILDREN);
   steps.Mark("first_paint");
   steps.Print(toMain, cpuToMain);

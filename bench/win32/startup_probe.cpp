@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   qorvane::platform::Application app(argc, argv);
   const auto form1 = qorvane::LoadMainWindow(qorvane::SystemEnvironment(app));
   if (!form1) return 1;
-  RedrawWindow(qorvane::platform::win32::WindowOf(form1->Me.hWnd()), nullptr, nullptr,
+  RedrawWindow(qorvane::platform::winapi::WindowOf(form1->Me.hWnd()), nullptr, nullptr,
                RDW_UPDATENOW | RDW_ALLCHILDREN);
   ExitProcess(0);
 }

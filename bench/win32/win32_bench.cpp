@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const double repaint = MedianMs(repetitions, [&] {
     form.Text1.SetText(u"");
     form.Text1.SetText(last);
-    RedrawWindow(qorvane::platform::win32::WindowOf(form.Me.hWnd()), nullptr, nullptr,
+    RedrawWindow(qorvane::platform::winapi::WindowOf(form.Me.hWnd()), nullptr, nullptr,
                  RDW_UPDATENOW | RDW_ALLCHILDREN);
   });
 

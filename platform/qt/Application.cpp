@@ -90,7 +90,8 @@ int& Secured(int& argc) {
 }  // namespace
 
 Application::Application(int& argc, char** argv, FaultPlan* faults)
-    : parts_(std::make_unique<Parts>(Secured(argc), argv, faults)) {
+    : parts_(std::make_unique<Parts>(Secured(argc), argv, faults)),
+      services_{parts_->files, parts_->shell, parts_->resources, parts_->clipboard, parts_->messageBoxes} {
   if (const std::u16string failure = SecureSessionBus(); !failure.empty()) EndUnstarted(failure);
   QApplication::setApplicationName(QStringLiteral("Qorvane"));
   // The installed desktop entry, so that shells match the window to its icon.
@@ -151,11 +152,5 @@ int Application::Run() {
   if (parts_->activation) parts_->activation->Watch();
   return QApplication::exec();
 }
-
-runtime::Files& Application::Files() { return parts_->files; }
-runtime::Shell& Application::Shell() { return parts_->shell; }
-runtime::Resources& Application::Resources() { return parts_->resources; }
-runtime::Clipboard& Application::Clipboard() { return parts_->clipboard; }
-runtime::MessageBoxes& Application::MessageBoxes() { return parts_->messageBoxes; }
 
 }  // namespace qorvane::platform

@@ -13,8 +13,6 @@
 #include "database/AnsiCodePage.h"
 #include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
-#include "platform/Faults.h"
-#include "platform/InputLines.h"
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {
@@ -56,23 +54,44 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-struct DiskFiles::OpenFile {
-  QFile file;
-  FileMode mode;
-  // Input only: bytes read ahead from the file and not yet handed out.
-  runtime::ReadAhead ahead{[this](char* into, std::size_t size) {
-    const qint64 got = file.read(into, static_cast<qint64>(size));
-    if (got < 0) throw errors::Raise(errors::kDeviceIoError);
-    return static_cast<std::size_t>(got);
-  }};
+class DiskFiles::QtFile final : public OpenFile {
+ public:
+  QtFile(const QString& path, FileMode mode)
+      : OpenFile(mode,
+                 [this](char* into, std::size_t size) {
+                   const qint64 got = file.read(into, static_cast<qint64>(size));
+                   if (got < 0) throw errors::Raise(errors::kDeviceIoError);
+                   return static_cast<std::size_t>(got);
+                 }),
+        file(path) {}
 
-  OpenFile(const QString& path, FileMode mode) : file(path), mode(mode) {}
-  OpenFile(const OpenFile&) = delete;  // the read-ahead reads through this
-  OpenFile& operator=(const OpenFile&) = delete;
+  void Write(std::span<const std::uint8_t> bytes) override {
+    if (mode == FileMode::Output) return WriteAll(file.handle(), bytes);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+      throw errors::Raise(errors::kDeviceIoError);
+    }
+  }
+  void Read(std::span<std::uint8_t> bytes) override {
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
+      throw errors::Raise(errors::kDeviceIoError);
+    }
+  }
+  std::int64_t Position() override { return file.pos(); }
+  std::int64_t Size() override { return file.size(); }
+  bool AtEnd() override { return file.atEnd(); }
+  bool Close() override {
+    const bool flushed = file.flush() || mode == FileMode::Input;
+    file.close();
+    return flushed;
+  }
+
+  QFile file;
 };
 
 DiskFiles::DiskFiles(std::string driveRoot, FaultPlan* faults)
-    : driveRoot_(std::move(driveRoot)), faults_(faults) {
+    : FileTable(faults), driveRoot_(std::move(driveRoot)) {
   while (driveRoot_.size() > 1 && driveRoot_.back() == '/') driveRoot_.pop_back();
 }
 
@@ -89,136 +108,42 @@ std::string DiskFiles::NativePath(std::u16string_view path) const {
   return native;
 }
 
-DiskFiles::Handle DiskFiles::Add(std::unique_ptr<OpenFile> file) {
-  const Handle handle = next_++;
-  open_.emplace(handle, std::move(file));
-  return handle;
-}
-
-DiskFiles::OpenFile& DiskFiles::Find(Handle file) {
-  // A reader asks for the same file line after line.
-  if (file == lastHandle_ && lastFile_ != nullptr) return *lastFile_;
-  const auto it = open_.find(file);
-  if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
-  lastHandle_ = file;
-  lastFile_ = it->second.get();
-  return *lastFile_;
-}
-
-DiskFiles::Handle DiskFiles::OpenForWrite(std::u16string_view path) {
-  if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
+std::unique_ptr<FileTable::OpenFile> DiskFiles::Open(std::u16string_view path, FileMode mode) {
   const std::string native = NativePath(path);
-  auto file = std::make_unique<OpenFile>(QFile::decodeName(native.c_str()), FileMode::Output);
-  // Never through a link: a link at the path fails rather than writing to
-  // whatever it points to.
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw errors::Raise(OpenError(errno));
-  // Put writes to the descriptor itself, so that a failure keeps its reason.
-  if (!file->file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                       QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    throw errors::Raise(errors::kPathFileAccessError);
+  auto file = std::make_unique<QtFile>(QFile::decodeName(native.c_str()), mode);
+  switch (mode) {
+    case FileMode::Output: {
+      // Never through a link: a link at the path fails rather than writing to
+      // whatever it points to.
+      const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) throw errors::Raise(OpenError(errno));
+      // Put writes to the descriptor itself, so that a failure keeps its reason.
+      if (!file->file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw errors::Raise(errors::kPathFileAccessError);
+      }
+      break;
+    }
+    case FileMode::Binary:
+      // Read and write, creating a missing file; a file that cannot be written
+      // is still read.
+      if (!file->file.open(QIODevice::ReadWrite) && !file->file.open(QIODevice::ReadOnly)) {
+        throw errors::Raise(errors::kPathFileAccessError);
+      }
+      break;
+    case FileMode::Input:
+      if (!file->file.exists()) throw errors::Raise(errors::kFileNotFound);
+      // Our own read-ahead does the buffering.
+      if (!file->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        throw errors::Raise(errors::kPathFileAccessError);
+      }
+      break;
   }
-  return Add(std::move(file));
+  return file;
 }
 
-DiskFiles::Handle DiskFiles::OpenForBinary(std::u16string_view path) {
-  if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
-  auto file =
-      std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), FileMode::Binary);
-  // Read and write, creating a missing file; a file that cannot be written
-  // is still read.
-  if (!file->file.open(QIODevice::ReadWrite) && !file->file.open(QIODevice::ReadOnly)) {
-    throw errors::Raise(errors::kPathFileAccessError);
-  }
-  return Add(std::move(file));
-}
-
-DiskFiles::Handle DiskFiles::OpenForInput(std::u16string_view path) {
-  if (Injected(faults_, Fault::FileCreate)) throw errors::Raise(errors::kPathFileAccessError);
-  auto file =
-      std::make_unique<OpenFile>(QFile::decodeName(NativePath(path).c_str()), FileMode::Input);
-  if (!file->file.exists()) throw errors::Raise(errors::kFileNotFound);
-  // Our own read-ahead does the buffering.
-  if (!file->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    throw errors::Raise(errors::kPathFileAccessError);
-  }
-  return Add(std::move(file));
-}
-
-void DiskFiles::Put(Handle handle, std::span<const std::uint8_t> bytes) {
-  OpenFile& file = Find(handle);
-  if (file.mode == FileMode::Input) throw errors::Raise(errors::kBadFileMode);
-  if (Injected(faults_, Fault::FileWrite)) throw errors::Raise(errors::kDeviceIoError);
-  if (file.mode == FileMode::Output) return WriteAll(file.file.handle(), bytes);
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-    throw errors::Raise(errors::kDeviceIoError);
-  }
-}
-
-void DiskFiles::Get(Handle handle, std::span<std::uint8_t> bytes) {
-  OpenFile& file = Find(handle);
-  if (file.mode != FileMode::Binary) throw errors::Raise(errors::kBadFileMode);
-  if (Injected(faults_, Fault::FileRead)) throw errors::Raise(errors::kDeviceIoError);
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.file.pos() + size > file.file.size()) throw errors::Raise(errors::kInputPastEndOfFile);
-  if (file.file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
-    throw errors::Raise(errors::kDeviceIoError);
-  }
-}
-
-std::int64_t DiskFiles::Lof(Handle handle) {
-  OpenFile& file = Find(handle);
-  if (Injected(faults_, Fault::FileLength)) throw errors::Raise(errors::kDeviceIoError);
-  return file.file.size();
-}
-
-bool DiskFiles::Eof(Handle handle) {
-  OpenFile& file = Find(handle);
-  if (file.mode == FileMode::Input) return file.ahead.AtEnd();
-  return file.file.atEnd();
-}
-
-std::string DiskFiles::LineInput(Handle handle) {
-  std::string line;
-  LineInputInto(handle, line);
-  return line;
-}
-
-void DiskFiles::LineInputInto(Handle handle, std::string& line) {
-  OpenFile& file = Find(handle);
-  ReadInputLine(file.mode, file.ahead, faults_, line);
-}
-
-void DiskFiles::LineInputEach(Handle handle,
-                              const std::function<void(std::string_view line)>& eachLine) {
-  OpenFile& file = Find(handle);
-  ReadInputLines(file.mode, file.ahead, faults_, eachLine);
-}
-
-void DiskFiles::LineInputRuns(Handle handle,
-                              const std::function<void(std::string_view lines)>& eachRun) {
-  // A plan of faults counts line reads: then a line at a time.
-  if (faults_ != nullptr) return Files::LineInputRuns(handle, eachRun);
-  OpenFile& file = Find(handle);
-  ReadInputRuns(file.mode, file.ahead, eachRun);
-}
-
-void DiskFiles::Close(Handle handle) {
-  const auto it = open_.find(handle);
-  if (it == open_.end()) throw errors::Raise(errors::kBadFileNameOrNumber);
-  // A failed close still gives up the handle.
-  if (handle == lastHandle_) lastFile_ = nullptr;
-  const std::unique_ptr<OpenFile> file = std::move(it->second);
-  open_.erase(it);
-  const bool flushed = file->file.flush() || file->mode == FileMode::Input;
-  file->file.close();
-  if (Injected(faults_, Fault::FileClose) || !flushed) throw errors::Raise(errors::kDeviceIoError);
-}
-
-bool DiskFiles::DeleteFileA(std::u16string_view path) {
-  if (Injected(faults_, Fault::FileDelete)) return false;
+bool DiskFiles::Delete(std::u16string_view path) {
   const QString native = QFile::decodeName(NativePath(path).c_str());
   // A folder is not a file; a link is, and goes without what it points to.
   const QFileInfo info(native);

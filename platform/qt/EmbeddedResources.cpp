@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "runtime/RuntimeError.h"
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 
 namespace qorvane::platform {
 

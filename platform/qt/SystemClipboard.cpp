@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "runtime/RuntimeError.h"
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 #include "platform/qt/QtText.h"
 
 namespace qorvane::platform {

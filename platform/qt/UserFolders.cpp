@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 
 namespace qorvane::platform {
 namespace {

@@ -10,7 +10,7 @@
 
 namespace qorvane::platform {
 
-namespace win32 {
+namespace winapi {
 namespace {
 int liveForms = 0;
 }  // namespace
@@ -28,21 +28,22 @@ void Deliver(::MSG& message) {
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
-}  // namespace win32
+}  // namespace winapi
 
 struct Application::Parts {
   explicit Parts(FaultPlan* faults)
       : files(faults), shell(faults), resources(faults), clipboard(faults) {}
-  win32::Win32Files files;
-  win32::Win32Shell shell;
-  win32::Win32Resources resources;
-  win32::Win32Clipboard clipboard;
-  win32::Win32MessageBoxes messageBoxes;
-  win32::Win32App app;
+  winapi::Win32Files files;
+  winapi::Win32Shell shell;
+  winapi::Win32Resources resources;
+  winapi::Win32Clipboard clipboard;
+  winapi::Win32MessageBoxes messageBoxes;
+  winapi::Win32App app;
 };
 
 Application::Application(int& /*argc*/, char** /*argv*/, FaultPlan* faults)
-    : parts_(std::make_unique<Parts>(faults)) {
+    : parts_(std::make_unique<Parts>(faults)),
+      services_{parts_->files, parts_->shell, parts_->resources, parts_->clipboard, parts_->messageBoxes} {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;
@@ -61,14 +62,8 @@ int Application::Minor() const { return parts_->app.Minor(); }
 int Application::Run() {
   parts_->app.PublishWindow();
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::Deliver(message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) winapi::Deliver(message);
   return static_cast<int>(message.wParam);
 }
-
-runtime::Files& Application::Files() { return parts_->files; }
-runtime::Shell& Application::Shell() { return parts_->shell; }
-runtime::Resources& Application::Resources() { return parts_->resources; }
-runtime::Clipboard& Application::Clipboard() { return parts_->clipboard; }
-runtime::MessageBoxes& Application::MessageBoxes() { return parts_->messageBoxes; }
 
 }  // namespace qorvane::platform

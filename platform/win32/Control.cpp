@@ -4,12 +4,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/win32/FrameBorder.h"
 #include "platform/win32/Win32Control.h"
 #include "runtime/RuntimeError.h"
 
 namespace qorvane::platform {
 
-namespace win32 {
+namespace winapi {
 
 int ScreenDpi() {
   static const int dpi = [] {
@@ -138,22 +139,8 @@ void PaintFrame(::HWND hwnd, const Container::Area& area) {
   const HDC dc = BeginPaint(hwnd, &paint);
   RECT border{};
   GetClientRect(hwnd, &border);
-  const HGDIOBJ oldFont = SelectObject(dc, MessageFont());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  border.top += metrics.tmHeight / 2 - 1;
-  DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
-  if (!area.caption.empty()) {
-    const int indent = MulDiv(7, ScreenDpi(), 96);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, area.caption.c_str(), static_cast<int>(area.caption.size()), &extent);
-    RECT text{indent, 0, indent + extent.cx + 4, metrics.tmHeight};
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    ExtTextOutW(dc, indent + 2, 0, ETO_OPAQUE, &text, area.caption.c_str(), static_cast<UINT>(area.caption.size()),
-                nullptr);
-  }
-  SelectObject(dc, oldFont);
+  DrawFrameBorder(dc, border, MessageFont(), area.caption.c_str(), static_cast<int>(area.caption.size()),
+                  MulDiv(7, ScreenDpi(), 96));
   EndPaint(hwnd, &paint);
 }
 
@@ -176,37 +163,41 @@ void PaintFrame(::HWND hwnd, const Container::Area& area) {
 
 void SetFrameArea(::HWND hwnd, Container::Area* area) { SetPropW(hwnd, kFrameProperty, area); }
 
+void RegisterSurfaceClass(const wchar_t* name, ::WNDPROC proc, ::UINT style) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = style;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name;
+  RegisterClassExW(&windowClass);
+}
+
 const wchar_t* FrameAreaClass() {
   static const wchar_t* name = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
     // Drawn whole at every change of size: the border runs along all four
     // edges, and what lay inside the old ones is background now.
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = FrameAreaProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"QorvaneFrameArea";
-    RegisterClassExW(&windowClass);
+    RegisterSurfaceClass(L"QorvaneFrameArea", FrameAreaProc, CS_HREDRAW | CS_VREDRAW);
     return L"QorvaneFrameArea";
   }();
   return name;
 }
 
-}  // namespace win32
+}  // namespace winapi
 
 Control::Control(Container& /*container*/, std::unique_ptr<Impl> impl, std::u16string name)
     : impl_(std::move(impl)), name_(std::move(name)) {
-  win32::Attach(*impl_);
+  winapi::Attach(*impl_);
   impl_->name = name_;
-  SetPropW(impl_->hwnd, win32::kControlProperty, impl_.get());
+  SetPropW(impl_->hwnd, winapi::kControlProperty, impl_.get());
 }
 
 Control::~Control() {
   if (Alive()) {
     SetWindowLongPtrW(impl_->hwnd, GWLP_USERDATA, 0);
-    RemovePropW(impl_->hwnd, win32::kControlProperty);
+    RemovePropW(impl_->hwnd, winapi::kControlProperty);
     DestroyWindow(impl_->hwnd);
   }
 }
@@ -215,11 +206,11 @@ bool Control::Alive() const { return impl_->hwnd != nullptr && IsWindow(impl_->h
 
 void Control::SetFont(std::u16string_view family, double points) {
   LOGFONTW font{};
-  font.lfHeight = win32::FontHeight(points, win32::ScreenDpi());
+  font.lfHeight = winapi::FontHeight(points, winapi::ScreenDpi());
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
-  const std::wstring face = win32::ToWide(family.substr(0, LF_FACESIZE - 1));
+  const std::wstring face = winapi::ToWide(family.substr(0, LF_FACESIZE - 1));
   face.copy(font.lfFaceName, face.size());
   // A missing face is replaced by the font mapper with the closest one.
   const HFONT made = CreateFontIndirectW(&font);
@@ -236,7 +227,7 @@ void Control::SetAccessibleName(std::u16string_view name) {
   GetClassNameW(impl_->hwnd, windowClass, 32);
   const std::wstring kind = windowClass;
   if (kind == L"Edit" || kind == L"Button" || kind == L"msctls_statusbar32") return;
-  SetWindowTextW(impl_->hwnd, win32::ToWide(name).c_str());
+  SetWindowTextW(impl_->hwnd, winapi::ToWide(name).c_str());
 }
 
 void Control::SetAccessibleDescription(std::u16string_view /*description*/) {
@@ -249,9 +240,9 @@ void Control::ZOrder(int position) {
 }
 
 void Control::Apply() {
-  const int dpi = win32::ScreenDpi();
-  MoveWindow(impl_->hwnd, win32::TwipsToScreen(left_, dpi), win32::TwipsToScreen(top_, dpi),
-             win32::TwipsToScreen(width_, dpi), win32::TwipsToScreen(height_, dpi), TRUE);
+  const int dpi = winapi::ScreenDpi();
+  MoveWindow(impl_->hwnd, winapi::TwipsToScreen(left_, dpi), winapi::TwipsToScreen(top_, dpi),
+             winapi::TwipsToScreen(width_, dpi), winapi::TwipsToScreen(height_, dpi), TRUE);
   GeometryChanged();
 }
 

@@ -24,17 +24,21 @@ class Form::Window {
   Form& form;
   HWND hwnd = nullptr;
   bool shownOnce = false;
+  int resizesRaised = 0;
   explicit Window(Form& form) : form(form) {}
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (window == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     LRESULT result = 0;
-    if (win32::RouteToControl(msg, wParam, lParam, result)) return result;
+    if (winapi::RouteToControl(msg, wParam, lParam, result)) return result;
     switch (msg) {
       case WM_SIZE:
         for (const auto& follow : window->form.area_->resized) follow();
-        if (IsWindowVisible(hwnd) && window->form.Resize) window->form.Resize();
+        if (IsWindowVisible(hwnd) && window->form.Resize) {
+          ++window->resizesRaised;
+          window->form.Resize();
+        }
         return 0;
       case WM_CLOSE:
         if (window->form.Unload) window->form.Unload();
@@ -42,7 +46,7 @@ class Form::Window {
         return 0;
       case WM_DESTROY:
         window->hwnd = nullptr;
-        win32::FormGone();
+        winapi::FormGone();
         return 0;
       default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -68,25 +72,25 @@ Form::Form(std::u16string /*name*/) : window_(std::make_unique<Window>(*this)), 
   if (window_->hwnd == nullptr) throw errors::Raise(errors::kOutOfMemory);
   SetWindowLongPtrW(window_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window_.get()));
   area_->hwnd = window_->hwnd;
-  win32::FormMade();
+  winapi::FormMade();
 }
 
 Form::~Form() {
   if (window_->hwnd != nullptr) {
     SetWindowLongPtrW(window_->hwnd, GWLP_USERDATA, 0);
     DestroyWindow(window_->hwnd);
-    win32::FormGone();
+    winapi::FormGone();
   }
 }
 
 void Form::SetCaption(std::u16string_view caption) {
-  SetWindowTextW(window_->hwnd, win32::ToWide(caption).c_str());
+  SetWindowTextW(window_->hwnd, winapi::ToWide(caption).c_str());
 }
 
 std::u16string Form::Caption() const {
   wchar_t text[512] = {};
   const int length = GetWindowTextW(window_->hwnd, text, 512);
-  return win32::FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
+  return winapi::FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
 void Form::SetIcon(std::u16string_view resource) {
@@ -105,8 +109,8 @@ void Form::SetIcon(std::u16string_view resource) {
 
 void Form::SetClientSize(int widthTwips, int heightTwips) {
   if (widthTwips < 0 || heightTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  const int dpi = win32::ScreenDpi();
-  RECT outer{0, 0, win32::TwipsToScreen(widthTwips, dpi), win32::TwipsToScreen(heightTwips, dpi)};
+  const int dpi = winapi::ScreenDpi();
+  RECT outer{0, 0, winapi::TwipsToScreen(widthTwips, dpi), winapi::TwipsToScreen(heightTwips, dpi)};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window_->hwnd, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(window_->hwnd, GWL_EXSTYLE)));
   // The window's procedure is asked for the tracking limits on the way
@@ -118,19 +122,19 @@ void Form::SetClientSize(int widthTwips, int heightTwips) {
 int Form::ScaleWidth() const {
   RECT inner{};
   GetClientRect(window_->hwnd, &inner);
-  return static_cast<int>(win32::ScreenToTwips(inner.right, win32::ScreenDpi()));
+  return static_cast<int>(winapi::ScreenToTwips(inner.right, winapi::ScreenDpi()));
 }
 
 int Form::ScaleHeight() const {
   RECT inner{};
   GetClientRect(window_->hwnd, &inner);
-  return static_cast<int>(win32::ScreenToTwips(inner.bottom, win32::ScreenDpi()));
+  return static_cast<int>(winapi::ScreenToTwips(inner.bottom, winapi::ScreenDpi()));
 }
 
 bool Form::Minimized() const { return window_->hwnd != nullptr && IsIconic(window_->hwnd); }
 bool Form::Visible() const { return window_->hwnd != nullptr && IsWindowVisible(window_->hwnd); }
 
-win32::HWND Form::hWnd() const { return win32::HandleOf(window_->hwnd); }
+win32::HWND Form::hWnd() const { return winapi::HandleOf(window_->hwnd); }
 
 void Form::Show() {
   if (!window_->shownOnce) {
@@ -147,9 +151,12 @@ void Form::Show() {
                  work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   const bool wasVisible = IsWindowVisible(window_->hwnd);
+  const int raised = window_->resizesRaised;
   ShowWindow(window_->hwnd, SW_SHOW);
   UpdateWindow(window_->hwnd);
-  if (!wasVisible && Resize) Resize();
+  // Showing raises one Resize: the first WM_SIZE of a window raises it
+  // already where the system sends one as the window appears.
+  if (!wasVisible && window_->resizesRaised == raised && Resize) Resize();
 }
 
 void Form::Close() {

@@ -107,15 +107,15 @@ void PaintHeader(::HWND header, HDC dc) {
 
 ListView::ListView(Container& container, std::u16string name, const database::NameList& names)
     : Control(container,
-              std::make_unique<Impl>(win32::CreateChild(
+              std::make_unique<Impl>(winapi::CreateChild(
                   container, WC_LISTVIEWW, L"",
                   WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE)),
               std::move(name)),
       model_(std::make_unique<Model>(names)) {
   ListView_SetExtendedListViewStyle(impl().hwnd, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  win32::Subclass(impl().hwnd, WantsEnter, listViewProc);
+  winapi::Subclass(impl().hwnd, WantsEnter, listViewProc);
   if (const HWND header = ListView_GetHeader(impl().hwnd); header != nullptr) {
-    win32::Subclass(header, RaisedHeader, headerProc);
+    winapi::Subclass(header, RaisedHeader, headerProc);
   }
   impl().notify = [this](NMHDR& header) -> LRESULT {
     switch (header.code) {
@@ -146,7 +146,7 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
         auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
         if ((info.item.mask & LVIF_TEXT) != 0 && info.item.cchTextMax > 0) {
           const auto index = static_cast<std::size_t>(info.item.iItem);
-          model_->row = index < model_->names.Size() ? win32::ToWide(model_->names.Text(index)) : std::wstring();
+          model_->row = index < model_->names.Size() ? winapi::ToWide(model_->names.Text(index)) : std::wstring();
           const std::size_t length =
               std::min(model_->row.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
           model_->row.copy(info.item.pszText, length);
@@ -214,11 +214,11 @@ void ListView::SetView(int view) {
 
 void ListView::AddColumnHeader(std::u16string_view text, int widthTwips) {
   if (widthTwips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
-  std::wstring caption = win32::ToWide(text);
+  std::wstring caption = winapi::ToWide(text);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.pszText = caption.data();
-  column.cx = win32::TwipsToScreen(widthTwips, win32::ScreenDpi());
+  column.cx = winapi::TwipsToScreen(widthTwips, winapi::ScreenDpi());
   const int at = ColumnHeaderCount();
   if (SendMessageW(impl().hwnd, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)) < 0) {
     throw errors::Raise(errors::kOutOfMemory);
@@ -237,7 +237,7 @@ void ListView::SetColumnHeaderWidth(int column, int twips) {
   if (column < 0 || column >= ColumnHeaderCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   if (twips < 0) throw errors::Raise(errors::kInvalidPropertyValue);
   model_->columnTwips[static_cast<std::size_t>(column)] = twips;
-  ListView_SetColumnWidth(impl().hwnd, column, win32::TwipsToScreen(twips, win32::ScreenDpi()));
+  ListView_SetColumnWidth(impl().hwnd, column, winapi::TwipsToScreen(twips, winapi::ScreenDpi()));
 }
 
 void ListView::Refresh() {

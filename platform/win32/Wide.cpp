@@ -4,7 +4,7 @@
 
 #include "runtime/RuntimeError.h"
 
-namespace qorvane::platform::win32 {
+namespace qorvane::platform::winapi {
 
 std::wstring AnsiToWide(std::string_view bytes) {
   if (bytes.empty()) return {};
@@ -28,4 +28,4 @@ std::string WideToAnsi(std::wstring_view text) {
   return bytes;
 }
 
-}  // namespace qorvane::platform::win32
+}  // namespace qorvane::platform::winapi

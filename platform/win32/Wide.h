@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace qorvane::platform::win32 {
+namespace qorvane::platform::winapi {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
@@ -24,4 +24,4 @@ inline std::u16string FromWide(std::wstring_view text) {
 std::wstring AnsiToWide(std::string_view bytes);
 std::string WideToAnsi(std::wstring_view text);
 
-}  // namespace qorvane::platform::win32
+}  // namespace qorvane::platform::winapi

@@ -40,12 +40,12 @@ struct Container::Area {
   // bottom edge so), before the form's Resize.
   std::vector<std::function<void()>> resized;
   // A frame's caption, drawn with its border by the frame's surface itself
-  // (win32::FrameAreaClass); no border when there is none.
+  // (winapi::FrameAreaClass); no border when there is none.
   bool captioned = false;
   std::wstring caption;
 };
 
-namespace win32 {
+namespace winapi {
 
 inline constexpr wchar_t kControlProperty[] = L"QorvaneControl";
 // On a frame's surface: its Container::Area, which holds the caption.
@@ -143,6 +143,9 @@ bool RouteToControl(::UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
 // a window of it is.
 const wchar_t* FrameAreaClass();
 void SetFrameArea(::HWND hwnd, Container::Area* area);
+// Registers a window class of the toolkit's own surfaces: the arrow cursor,
+// the face colour of buttons for background.
+void RegisterSurfaceClass(const wchar_t* name, ::WNDPROC proc, ::UINT style);
 
-}  // namespace win32
+}  // namespace winapi
 }  // namespace qorvane::platform

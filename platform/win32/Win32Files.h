@@ -1,16 +1,15 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
-#include "runtime/Files.h"
+#include "platform/shared/FileTable.h"
 
 namespace qorvane::platform {
 
 class FaultPlan;
 
-namespace win32 {
+namespace winapi {
 
 // Files through the Win32 file API. A path text becomes bytes through the
 // program's code page (database/AnsiCodePage.h), which gives back the bytes
@@ -24,38 +23,21 @@ namespace win32 {
 //
 // Errors: missing file for input 53, cannot create or open 75, bad file mode
 // 54, read past the end 62, handle not open 52, I/O failure 57.
-class Win32Files final : public runtime::Files {
+class Win32Files final : public FileTable {
  public:
   explicit Win32Files(FaultPlan* faults = nullptr, std::wstring driveRoot = {});
   ~Win32Files() override;
-
-  Handle OpenForWrite(std::u16string_view path) override;
-  Handle OpenForBinary(std::u16string_view path) override;
-  Handle OpenForInput(std::u16string_view path) override;
-  void Put(Handle file, std::span<const std::uint8_t> bytes) override;
-  void Get(Handle file, std::span<std::uint8_t> bytes) override;
-  std::int64_t Lof(Handle file) override;
-  bool Eof(Handle file) override;
-  std::string LineInput(Handle file) override;
-  void LineInputInto(Handle file, std::string& line) override;
-  void LineInputEach(Handle file, const std::function<void(std::string_view line)>& eachLine) override;
-  void LineInputRuns(Handle file, const std::function<void(std::string_view lines)>& eachRun) override;
-  void Close(Handle file) override;
-  bool DeleteFileA(std::u16string_view path) override;
 
   // The file name a path text stands for.
   std::wstring NativePath(std::u16string_view path) const;
 
  private:
-  struct OpenFile;
-  OpenFile& Find(Handle file);
-  Handle Add(std::unique_ptr<OpenFile> file);
+  class HandleFile;
+  std::unique_ptr<OpenFile> Open(std::u16string_view path, FileMode mode) override;
+  bool Delete(std::u16string_view path) override;
 
-  FaultPlan* faults_;
   std::wstring driveRoot_;
-  std::map<Handle, std::unique_ptr<OpenFile>> open_;
-  Handle next_ = 1;
 };
 
-}  // namespace win32
+}  // namespace winapi
 }  // namespace qorvane::platform

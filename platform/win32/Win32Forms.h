@@ -5,7 +5,7 @@
 #include "platform/Win32.h"
 #include "platform/win32/Wide.h"
 
-namespace qorvane::platform::win32 {
+namespace qorvane::platform::winapi {
 
 // A form was made, or has gone; when the last one goes, the message loop
 // (Application::Run) ends.
@@ -20,7 +20,7 @@ void Deliver(::MSG& message);
 
 // Window handles of the contract (32-bit values) and of the system: the
 // system's handles of windows fit in 32 bits, as on every version of Windows.
-inline HWND HandleOf(::HWND hwnd) { return static_cast<HWND>(reinterpret_cast<std::intptr_t>(hwnd)); }
-inline ::HWND WindowOf(HWND hwnd) { return reinterpret_cast<::HWND>(static_cast<std::intptr_t>(hwnd)); }
+inline win32::HWND HandleOf(::HWND hwnd) { return static_cast<win32::HWND>(reinterpret_cast<std::intptr_t>(hwnd)); }
+inline ::HWND WindowOf(win32::HWND hwnd) { return reinterpret_cast<::HWND>(static_cast<std::intptr_t>(hwnd)); }
 
-}  // namespace qorvane::platform::win32
+}  // namespace qorvane::platform::winapi

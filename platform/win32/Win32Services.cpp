@@ -6,12 +6,12 @@
 #include <cwchar>
 
 #include "runtime/RuntimeError.h"
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 #include "platform/win32/Wide.h"
 // After the contract's headers: these define CSIDL_TEMPLATES and MAX_PATH as macros.
 #include <shlobj.h>
 
-namespace qorvane::platform::win32 {
+namespace qorvane::platform::winapi {
 
 bool Win32Shell::SHGetSpecialFolderPathA(void* hwndOwner, std::span<char> path, int csidl, bool create) {
   if (Injected(faults_, Fault::FolderLookup)) return false;
@@ -204,4 +204,4 @@ bool Win32App::ActivatePrevious() {
 int Win32App::Major() const { return QORVANE_VERSION_MAJOR; }
 int Win32App::Minor() const { return QORVANE_VERSION_MINOR; }
 
-}  // namespace qorvane::platform::win32
+}  // namespace qorvane::platform::winapi

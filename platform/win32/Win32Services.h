@@ -11,7 +11,7 @@ namespace qorvane::platform {
 
 class FaultPlan;
 
-namespace win32 {
+namespace winapi {
 
 // The shell's special folders through SHGetSpecialFolderPathW; the path is
 // handed over in the system's ANSI code page, as the A function does.
@@ -96,5 +96,5 @@ class Win32App final : public runtime::App {
   bool previous_ = false;
 };
 
-}  // namespace win32
+}  // namespace winapi
 }  // namespace qorvane::platform

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "database/AnsiCodePage.h"
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 #include "resources/TableText.h"
 #include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
@@ -53,12 +53,7 @@ class RealServicesHarness {
     return *form;
   }
   // The window made and loaded as the program starts it.
-  Form1& Load() {
-    form = LoadMainWindow(Environment());
-    if (!form) throw std::logic_error("the window did not load: another instance runs");
-    MakeWindowDriver()->Settle();
-    return *form;
-  }
+  Form1& Load() { return LoadInto(form, Environment()); }
 
   // The templates folder as the shell names it, and the working file in
   // it on disk; the working file at the drive's root, when the folder

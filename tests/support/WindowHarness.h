@@ -126,6 +126,15 @@ inline std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> text) {
   return text;
 }
 
+// Makes and loads the window into form as the program starts it, and lets
+// it settle; an error where it does not load (another instance runs).
+inline Form1& LoadInto(std::unique_ptr<Form1>& form, const Form1Environment& environment) {
+  form = LoadMainWindow(environment);
+  if (!form) throw std::logic_error("the window did not load: another instance runs");
+  MakeWindowDriver()->Settle();
+  return *form;
+}
+
 class WindowHarness {
  public:
   // table: the text of the built-in table (without alignment).
@@ -148,12 +157,7 @@ class WindowHarness {
     return *form;
   }
   // The window made and loaded as the program starts it.
-  Form1& Load() {
-    form = LoadMainWindow(Environment());
-    if (!form) throw std::logic_error("the window did not load: another instance runs");
-    MakeWindowDriver()->Settle();
-    return *form;
-  }
+  Form1& Load() { return LoadInto(form, Environment()); }
 
   // The working file's path on this system.
   std::filesystem::path WorkFile() const { return std::filesystem::path(templates_) / "API_235.tmp"; }

@@ -20,7 +20,7 @@ struct Search {
 
 BOOL CALLBACK MatchChild(HWND hwnd, LPARAM into) {
   auto& search = *reinterpret_cast<Search*>(into);
-  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::win32::kControlProperty));
+  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::winapi::kControlProperty));
   if (impl != nullptr && impl->name == search.name) {
     search.found = hwnd;
     return FALSE;
@@ -58,7 +58,7 @@ HWND TheForm() {
 
 // The control's name, or nothing for a window that is no control.
 const std::u16string* NameOf(HWND hwnd) {
-  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::win32::kControlProperty));
+  const auto* impl = static_cast<platform::Control::Impl*>(GetPropW(hwnd, platform::winapi::kControlProperty));
   return impl != nullptr ? &impl->name : nullptr;
 }
 
@@ -99,7 +99,7 @@ LPARAM RowCentre(HWND view, int row) {
 std::u16string WindowText(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return platform::win32::FromWide(text);
+  return platform::winapi::FromWide(text);
 }
 
 class Win32WindowDriver final : public WindowDriver {
@@ -178,18 +178,26 @@ class Win32WindowDriver final : public WindowDriver {
   }
   bool CurrentItemVisible(std::string_view list) const override {
     const HWND view = Find(list);
-    const int current = ListView_GetNextItem(view, -1, LVNI_FOCUSED);
-    if (current < 0) return false;
     RECT item{}, client{}, both{};
-    item.left = LVIR_BOUNDS;
-    SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(&item));
+    wchar_t windowClass[16] = {};
+    GetClassNameW(view, windowClass, 16);
+    if (lstrcmpiW(windowClass, L"ListBox") == 0) {
+      const auto current = SendMessageW(view, LB_GETCURSEL, 0, 0);
+      if (current == LB_ERR) return false;
+      SendMessageW(view, LB_GETITEMRECT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(&item));
+    } else {
+      const int current = ListView_GetNextItem(view, -1, LVNI_FOCUSED);
+      if (current < 0) return false;
+      item.left = LVIR_BOUNDS;
+      SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(&item));
+    }
     GetClientRect(view, &client);
     return IntersectRect(&both, &item, &client) != 0;
   }
 
   bool TextEndsAtNul() const override { return true; }
 
-  double TwipsPerPixel() const override { return platform::win32::TwipsPerPixel(platform::win32::ScreenDpi()); }
+  double TwipsPerPixel() const override { return platform::winapi::TwipsPerPixel(platform::winapi::ScreenDpi()); }
 
   PixelRect Geometry(std::string_view control) const override {
     const HWND hwnd = Find(control);
@@ -214,10 +222,10 @@ class Win32WindowDriver final : public WindowDriver {
 
   std::u16string Caption(std::string_view control) const override {
     const HWND hwnd = Find(control);
-    // A frame draws its caption itself.
-    if (const auto* frame = static_cast<const platform::Container::Area*>(GetPropW(hwnd, platform::win32::kFrameProperty));
-        frame != nullptr && frame->captioned) {
-      return platform::win32::FromWide(frame->caption);
+    // A frame draws its caption itself, and a borderless one none.
+    if (const auto* frame = static_cast<const platform::Container::Area*>(GetPropW(hwnd, platform::winapi::kFrameProperty));
+        frame != nullptr) {
+      return frame->captioned ? platform::winapi::FromWide(frame->caption) : std::u16string();
     }
     wchar_t windowClass[16] = {};
     GetClassNameW(hwnd, windowClass, 16);
@@ -278,7 +286,7 @@ class Win32WindowDriver final : public WindowDriver {
 std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<Win32WindowDriver>(); }
 
 std::unique_ptr<runtime::Files> MakeDiskFiles(const std::string& driveRoot) {
-  return std::make_unique<platform::win32::Win32Files>(nullptr, std::wstring(driveRoot.begin(), driveRoot.end()));
+  return std::make_unique<platform::winapi::Win32Files>(nullptr, std::wstring(driveRoot.begin(), driveRoot.end()));
 }
 
 namespace {
@@ -293,18 +301,18 @@ class Win32SystemServices final : public SystemServices {
   runtime::Resources& Resources() override { return resources_; }
   runtime::Clipboard& Clipboard() override { return clipboard_; }
   std::filesystem::path NativePath(std::u16string_view path) const override { return files_.NativePath(path); }
-  std::u16string ClipboardText() const override { return platform::win32::Win32Clipboard::Text(); }
+  std::u16string ClipboardText() const override { return platform::winapi::Win32Clipboard::Text(); }
   void SetClipboardText(std::u16string_view text) override {
-    platform::win32::Win32Clipboard other;
+    platform::winapi::Win32Clipboard other;
     other.Clear();
     other.SetText(text);
   }
 
  private:
-  platform::win32::Win32Files files_;
-  platform::win32::Win32Shell shell_;
-  platform::win32::Win32Resources resources_;
-  platform::win32::Win32Clipboard clipboard_;
+  platform::winapi::Win32Files files_;
+  platform::winapi::Win32Shell shell_;
+  platform::winapi::Win32Resources resources_;
+  platform::winapi::Win32Clipboard clipboard_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Faults.h"
+#include "platform/shared/Faults.h"
 #include "runtime/ReadAhead.h"
 #include "runtime/RuntimeError.h"
 

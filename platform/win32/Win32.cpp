@@ -7,19 +7,14 @@
 // result is wider passes through a procedure of the contract with its low 32
 // bits, and the window's own procedure gets the full value back when it is
 // handed the same message.
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/shared/Procedures.h"
 #include "platform/win32/Win32Forms.h"
 
 namespace qorvane::platform::win32 {
 namespace {
-
-// Procedure values: the procedures of the contract, numbered from a range
-// that is never a window handle's, and the windows' own procedures.
-constexpr LONG kFirstProc = 0x00C00010;
-constexpr LONG kHandleStep = 4;
 
 struct Subclassed {
   ::WNDPROC original;  // the window's own procedure, before SetWindowLongA
@@ -32,10 +27,6 @@ struct Subclassed {
 };
 
 // Single-threaded, like the windows it serves.
-std::vector<WNDPROC>& Procs() {
-  static std::vector<WNDPROC> procs;
-  return procs;
-}
 std::unordered_map<::HWND, Subclassed>& Windows() {
   static std::unordered_map<::HWND, Subclassed> windows;
   return windows;
@@ -50,15 +41,9 @@ struct Delivery {
 };
 thread_local std::vector<Delivery> deliveries;
 
-WNDPROC ProcOf(LONG value) {
-  if (value < kFirstProc || (value - kFirstProc) % kHandleStep != 0) return nullptr;
-  const auto index = static_cast<std::size_t>((value - kFirstProc) / kHandleStep);
-  return index < Procs().size() ? Procs()[index] : nullptr;
-}
-
 // A procedure of the contract that stands for a window's own procedure.
 LRESULT OwnProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const ::HWND window = WindowOf(hwnd);
+  const ::HWND window = winapi::WindowOf(hwnd);
   const auto found = Windows().find(window);
   if (found == Windows().end()) return 0;
   ::WPARAM full = static_cast<::WPARAM>(static_cast<std::uint32_t>(wParam));
@@ -88,7 +73,7 @@ LRESULT OwnProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(original, window, msg, wParam, lParam);
   }
   deliveries.push_back({msg, wParam, 0});
-  const LRESULT result = proc(HandleOf(window), msg, static_cast<WPARAM>(wParam), lParam);
+  const LRESULT result = proc(winapi::HandleOf(window), msg, static_cast<WPARAM>(wParam), lParam);
   const ::LRESULT full = deliveries.back().result;
   deliveries.pop_back();
   return static_cast<LRESULT>(full) == result ? full : static_cast<::LRESULT>(result);
@@ -96,17 +81,8 @@ LRESULT OwnProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-LONG AddressOf(WNDPROC proc) {
-  if (proc == nullptr) return 0;
-  auto& procs = Procs();
-  std::size_t index = 0;
-  while (index < procs.size() && procs[index] != proc) ++index;
-  if (index == procs.size()) procs.push_back(proc);
-  return kFirstProc + static_cast<LONG>(index) * kHandleStep;
-}
-
 LONG SetWindowLongA(HWND hwnd, int nIndex, LONG dwNewLong) {
-  const ::HWND window = WindowOf(hwnd);
+  const ::HWND window = winapi::WindowOf(hwnd);
   if (nIndex != GWL_WNDPROC || !IsWindow(window) || ProcOf(dwNewLong) == nullptr) return 0;
   auto found = Windows().find(window);
   if (found == Windows().end()) {
@@ -131,19 +107,8 @@ LONG SetWindowLongA(HWND hwnd, int nIndex, LONG dwNewLong) {
   return previous;
 }
 
-LRESULT CallWindowProcA(LONG lpPrevWndFunc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const WNDPROC proc = ProcOf(lpPrevWndFunc);
-  return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
-}
-
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return static_cast<LRESULT>(SendMessageW(WindowOf(hwnd), msg, static_cast<::WPARAM>(static_cast<std::uint32_t>(wParam)), lParam));
-}
-
-// <windows.h> makes the system's RtlMoveMemory a macro.
-#undef RtlMoveMemory
-void RtlMoveMemory(void* destination, const void* source, std::size_t length) {
-  std::memmove(destination, source, length);
+  return static_cast<LRESULT>(SendMessageW(winapi::WindowOf(hwnd), msg, static_cast<::WPARAM>(static_cast<std::uint32_t>(wParam)), lParam));
 }
 
 }  // namespace qorvane::platform::win32
