@@ -25,6 +25,10 @@ class Application final : public runtime::App {
   // instance never blocks; of several starts at the same instant exactly one
   // finds no other.
   bool PrevInstance(std::u16string_view workFile) override;
+  // After PrevInstance found another instance: asks it to bring its window
+  // forward, restored if minimised and made the active window. Nothing is
+  // shown or written here, and nothing happens where it cannot be reached.
+  void ActivatePrevInstance();
   int Major() const override;
   int Minor() const override;
 

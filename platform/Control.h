@@ -8,6 +8,12 @@ namespace qorvane::platform {
 
 class Container;
 
+// The size of every control's text unless SetFont gives another: the
+// design's, whatever size the desktop's font has, so that the window keeps
+// its design and each control holds its text as designed. The family is the
+// desktop's.
+inline constexpr double kControlFontPoints = 8.25;
+
 // A control on a form or in a frame. Positions and sizes are in twips
 // (15 to a pixel) relative to the container, and read back exactly as set.
 // Each control's object name is its name, so tests and accessibility tools

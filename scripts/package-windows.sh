@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows packages into build-win64/packages/ and checks them
 # under Wine:
-#   Qorvane-<version>-win64.zip        qorvane.exe, qorvane-lookup.exe, LICENSE.txt, README.txt
+#   Qorvane-<version>-win64.zip        qorvane.exe, qorvane-lookup.exe, LICENSE.txt,
+#                                      COPYRIGHT.txt, README.txt
 #   Qorvane-<version>-win64-setup.exe  the installer (NSIS)
 #   Qorvane-<version>-win32.zip        the same for 32-bit Windows (i686)
 # The check installs silently, starts the installed program and waits for its
@@ -21,6 +22,8 @@ mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/qorvane.exe" build-win64/window/qorvane.exe
 x86_64-w64-mingw32-strip -o "$stage/qorvane-lookup.exe" build-win64/lookup/qorvane-lookup.exe
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+# The .deb's copyright file: the table's sources and their licences.
+sed 's/$/\r/' pkg/copyright >"$stage/COPYRIGHT.txt"
 sed 's/$/\r/' pkg/windows/README.txt >"$stage/README.txt"
 
 # check_exe EXE OBJDUMP MACHINE: at most 6 MB, built for the machine, and
@@ -43,8 +46,23 @@ check_exe() {
 check_exe "$stage/qorvane.exe" x86_64-w64-mingw32-objdump i386:x86-64
 check_exe "$stage/qorvane-lookup.exe" x86_64-w64-mingw32-objdump i386:x86-64
 
+# check_texts ZIP: the licence texts are there, as the source has them, with
+# CR LF line ends.
+check_texts() {
+  local zip=$1 name source
+  for name in LICENSE.txt COPYRIGHT.txt; do
+    case $name in LICENSE.txt) source=LICENSE ;; COPYRIGHT.txt) source=pkg/copyright ;; esac
+    unzip -p "$zip" "$name" | cmp -s - <(sed 's/$/\r/' "$source") ||
+      { echo "package-windows.sh: $name in $zip is not $source with CR LF line ends" >&2; exit 1; }
+  done
+  unzip -p "$zip" COPYRIGHT.txt | grep -q 'License: ZPL-2.1' &&
+    unzip -p "$zip" COPYRIGHT.txt | grep -q 'License: LGPL-2.1+' &&
+    unzip -p "$zip" COPYRIGHT.txt | grep -qi 'public domain' ||
+    { echo "package-windows.sh: COPYRIGHT.txt in $zip misses a licence of the table's sources" >&2; exit 1; }
+}
+
 zip="$out/Qorvane-$version-win64.zip"
-(cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt)
+(cd "$stage" && zip -q -X "../$(basename "$zip")" qorvane.exe qorvane-lookup.exe LICENSE.txt COPYRIGHT.txt README.txt)
 
 # The 32-bit program, in a zip of its own. It is checked as above but not
 # run: that would need a 32-bit Wine (wine32:i386).
@@ -54,12 +72,13 @@ stage32=$out/stage-i686
 mkdir -p "$stage32"
 i686-w64-mingw32-strip -o "$stage32/qorvane.exe" build-win32-i686/window/qorvane.exe
 i686-w64-mingw32-strip -o "$stage32/qorvane-lookup.exe" build-win32-i686/lookup/qorvane-lookup.exe
-cp "$stage/LICENSE.txt" "$stage/README.txt" "$stage32/"
+cp "$stage/LICENSE.txt" "$stage/COPYRIGHT.txt" "$stage/README.txt" "$stage32/"
 check_exe "$stage32/qorvane.exe" i686-w64-mingw32-objdump i386
 check_exe "$stage32/qorvane-lookup.exe" i686-w64-mingw32-objdump i386
 zip32="$out/Qorvane-$version-win32.zip"
-(cd "$stage32" && zip -q -X "../$(basename "$zip32")" qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt)
+(cd "$stage32" && zip -q -X "../$(basename "$zip32")" qorvane.exe qorvane-lookup.exe LICENSE.txt COPYRIGHT.txt README.txt)
 unzip -tq "$zip32"
+check_texts "$zip32"
 echo "$zip32"
 setup="$out/Qorvane-$version-win64-setup.exe"
 makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DOUTFILE="$(realpath -m "$setup")" \
@@ -69,6 +88,7 @@ echo "$setup"
 
 # The check, in the build's Wine prefix.
 unzip -tq "$zip"
+check_texts "$zip"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   setup=$1
@@ -82,7 +102,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 
   "$run" "$setup" /S
   wineserver -w
-  for file in qorvane.exe qorvane-lookup.exe LICENSE.txt README.txt Uninstall.exe; do
+  for file in qorvane.exe qorvane-lookup.exe LICENSE.txt COPYRIGHT.txt README.txt Uninstall.exe; do
     [[ -f "$folder/$file" ]] || fail "$file was not installed"
   done
   [[ -f "$shortcut" ]] || fail "no Start-menu shortcut"

@@ -220,7 +220,7 @@ TEST_F(TableTest, EveryValueIsInVbSyntax) {
   EXPECT_GT(reals, 100u);
 }
 
-// A floor just under the committed table (134,656 lines, 95.7% decimal): a
+// A floor just under the committed table (134,670 lines, 95.7% decimal): a
 // regeneration that loses a group of headers, or leaves values as text that
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {

@@ -204,7 +204,12 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       // Every value in VB's syntax: reals as the compiler computes them,
       // strings decoded from C, expressions computed.
       {"M_PI", "3.141592653589793"},
-      {"ADO_VERSION", nullptr},  // ADO_MAJOR##.##ADO_MINOR: a paste GCC rejects, so no computed value
+      {"ADO_VERSION", "6.1"},  // ADO_MAJOR##.##ADO_MINOR: a paste GCC rejects, read as a Windows compiler does
+      {"JRO_VERSION", "2.6"},
+      // The API VB programs use wins: WinInet's enumerators, not WinHTTP's macros.
+      {"INTERNET_SCHEME_HTTP", "3"},
+      {"INTERNET_SCHEME_HTTPS", "4"},
+      {"INTERNET_SCHEME_FTP", "1"},
       {"DBL_EPSILON", "2.220446049250313E-16"},
       {"D3D11_SRGB_GAMMA", "2.200000047683716"},  // (2.2f): the float's own value
       {"DD_BEEP_DEVICE_NAME", "\"\\Device\\Beep\""},

@@ -363,6 +363,94 @@ TEST_F(Win32Screen, TabRunsThroughEveryControlAndShiftTabBack) {
   EXPECT_EQ(NameOf(GetFocus()), "Command1");
 }
 
+// Each control that takes the focus shows it when tabbed to: on the display,
+// its rectangle differs from what it showed the moment before. The caret of
+// an edit blinks, so a box that shows only its caret may be caught without
+// it: the focus must show in more than the caret.
+TEST_F(Win32Screen, EveryControlShowsTheFocusWhenTabbedTo) {
+  ASSERT_EQ(NameOf(GetFocus()), "Text1");
+  // The definition box and the pick list are empty, as at start-up.
+  const std::vector<std::string> order = {"LV1",      "Text2",    "List2",    "Option1",
+                                          "Command1", "Command2", "Command3", "Text1"};
+  platform::Control* controls[] = {&form_->LV1,      &form_->Text2,    &form_->List2,    &form_->Option1,
+                                   &form_->Command1, &form_->Command2, &form_->Command3, &form_->Text1};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const HWND control = Window(*controls[i]);
+    const RECT place = Place(control);
+    const Shot before = Capture(Form());
+    Press(VK_TAB);
+    ASSERT_EQ(NameOf(GetFocus()), order[i]);
+    // Without the caret: hidden while the capture is taken.
+    const bool caret = HideCaret(nullptr) != FALSE;
+    Settle();
+    const Shot after = Capture(Form());
+    if (caret) ShowCaret(nullptr);
+    Save(before, "focus-" + order[i] + "-before");
+    Save(after, "focus-" + order[i] + "-after");
+    int differ = 0;
+    for (int y = std::max<LONG>(place.top, 0); y < std::min<LONG>(place.bottom, after.height); ++y) {
+      for (int x = std::max<LONG>(place.left, 0); x < std::min<LONG>(place.right, after.width); ++x) {
+        differ += before.At(x, y) != after.At(x, y);
+      }
+    }
+    EXPECT_GT(differ, 0) << order[i] << " looks the same with the focus as without";
+  }
+}
+
+// With the desktop's message font at 16 pt, every control's text keeps the
+// design's 8.25 pt, so the window keeps its design and nothing in it is
+// clipped. Runs first in a process of its own (the controls' font is made
+// once per process); the capture is screens/<dpi>-desktop-font-16pt.bmp.
+TEST(DesktopFont, EveryControlKeepsTheDesignSizeWhenTheDesktopFontIsLarge) {
+  NONCLIENTMETRICSW before{};
+  before.cbSize = sizeof before;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before, &before, 0));
+  NONCLIENTMETRICSW large = before;
+  large.lfMessageFont.lfHeight = platform::win32::FontHeight(16, platform::win32::ScreenDpi());
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+  struct Restore {
+    NONCLIENTMETRICSW& metrics;
+    ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); }
+  } restore{before};
+
+  static int argc = 1;
+  static char name[] = "win32_screen_test";
+  static char* argv[] = {name, nullptr};
+  static platform::Application app(argc, argv);
+  platform::win32::Win32Files files;
+  platform::win32::Win32Shell shell;
+  platform::win32::Win32Resources resources;
+  FakeClipboard clipboard;
+  NoMessageBoxes boxes;
+  FirstInstance first;
+  Form1 form(Form1Environment{.files = files,
+                              .shell = shell,
+                              .resources = resources,
+                              .clipboard = clipboard,
+                              .messageBoxes = boxes,
+                              .app = first,
+                              .tableLength = resources::kTableTextLength});
+  ASSERT_TRUE(form.Form_Load());
+  Settle();
+  const LONG design = platform::win32::FontHeight(8.25, platform::win32::ScreenDpi());
+  const auto heightOf = [](HFONT font) {
+    LOGFONTW logFont{};
+    return GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont ? logFont.lfHeight : 0;
+  };
+  // The frames draw their captions in the controls' own font.
+  EXPECT_EQ(heightOf(platform::win32::MessageFont()), design) << "the frames' captions";
+  platform::Control* controls[] = {&form.Text1,    &form.LV1,      &form.Text2,    &form.List2,
+                                   &form.Option1,  &form.Option2,  &form.Command1, &form.Command2,
+                                   &form.Command3, &form.SB1};
+  for (platform::Control* control : controls) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control->impl().hwnd, WM_GETFONT, 0, 0));
+    EXPECT_EQ(heightOf(font), design) << NameOf(control->impl().hwnd);
+  }
+  Save(Capture(platform::win32::WindowOf(form.Me.hWnd())), "desktop-font-16pt");
+  form.Me.Close();
+  Settle();
+}
+
 TEST_F(Win32Screen, EnterAddsTheSelectedNameAndDeleteRemovesIt) {
   TypeText(L"wm_us");
   ASSERT_EQ(form_->Text1.Text(), u"wm_us");

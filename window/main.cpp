@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
 #endif
   qorvane::platform::Application app(argc, argv);
   const auto form1 = qorvane::LoadMainWindow(qorvane::SystemEnvironment(app));
-  if (!form1) return 0;
+  if (!form1) {
+    app.ActivatePrevInstance();
+    return 0;
+  }
   return app.Run();
 }

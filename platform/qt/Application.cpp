@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/qt/Activation.h"
 #include "platform/qt/DiskFiles.h"
 #include "platform/qt/EmbeddedResources.h"
 #include "platform/qt/EndSignals.h"
@@ -31,14 +32,27 @@ std::string InstanceLockPath(const std::string& workFile) {
 // read but not write): in the runtime folder, named from the working file's
 // path, so that every start on that file meets the same lock. The runtime
 // folder is the user's own; without one set, a private one made in /tmp.
-std::string RuntimeLockPath(const std::string& workFile) {
+std::string RuntimePath(const std::string& workFile, const QString& suffix) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) return {};
   const QByteArray digest =
       QCryptographicHash::hash(QByteArray::fromStdString(workFile), QCryptographicHash::Sha256);
   const QString name = QStringLiteral("qorvane-") + QString::fromLatin1(digest.toHex().left(32)) +
-                       QStringLiteral(".lock");
+                       suffix;
   return QFile::encodeName(folder + QLatin1Char('/') + name).toStdString();
+}
+
+std::string RuntimeLockPath(const std::string& workFile) {
+  return RuntimePath(workFile, QStringLiteral(".lock"));
+}
+
+// Where the instance that holds the lock listens for later starts: always in
+// the runtime folder, which is the user's own, as a socket must be. Only one
+// the session names: Qt would otherwise make one in /tmp and say so on every
+// start, the second's too.
+std::string ActivationPath(const std::string& workFile) {
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return {};
+  return RuntimePath(workFile, QStringLiteral(".sock"));
 }
 
 }  // namespace
@@ -54,6 +68,9 @@ struct Application::Parts {
   // Held until the process ends.
   std::unique_ptr<InstanceLock> instanceLock;
   std::optional<bool> prevInstance;
+  std::string activationPath;
+  // Made by the holder of the lock; answers from the event loop.
+  std::unique_ptr<ActivationListener> activation;
 
   DiskFiles files;
   UserFolders shell;
@@ -103,9 +120,12 @@ bool Application::PrevInstance(std::u16string_view workFile) {
         lockPath = elsewhere;
       }
     }
+    parts_->activationPath = ActivationPath(native);
     if (parts_->instanceLock->state() == InstanceLock::State::Held) {
       EndSignals::RemoveOnFault(lockPath);
       EndSignals::RemoveOnFault(native);
+      parts_->activation = std::make_unique<ActivationListener>(parts_->activationPath);
+      if (parts_->activation->Listening()) EndSignals::RemoveOnFault(parts_->activationPath);
     }
     // Only a lock held by another instance counts: a lock that cannot be made
     // at all must not keep the program from starting.
@@ -113,6 +133,11 @@ bool Application::PrevInstance(std::u16string_view workFile) {
   }
   return *parts_->prevInstance;
 }
+
+void Application::ActivatePrevInstance() {
+  if (parts_->prevInstance.value_or(false)) RequestActivation(parts_->activationPath);
+}
+
 int Application::Major() const { return QORVANE_VERSION_MAJOR; }
 int Application::Minor() const { return QORVANE_VERSION_MINOR; }
 
@@ -124,6 +149,7 @@ int Application::Run() {
     return 0;
   }
   EndSignals::Running();
+  if (parts_->activation) parts_->activation->Watch();
   return QApplication::exec();
 }
 

@@ -18,6 +18,10 @@ Control::Control(Container& container, std::unique_ptr<Impl> impl, std::u16strin
   QWidget* widget = impl_->widget;
   widget->setParent(ClientWidget(container));
   widget->setObjectName(ToQString(name_));
+  // Only the size is set: the family still follows the desktop's.
+  QFont size;
+  size.setPointSizeF(kControlFontPoints);
+  widget->setFont(size);
   // The program gives every control its size; shown unsized, Qt would size
   // it to its contents, measuring its text.
   widget->resize(0, 0);

@@ -35,7 +35,7 @@ extern "C" void OnEndSignal(int number) {
 // without allocating.
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGABRT, SIGTRAP, SIGFPE, SIGILL};
 constexpr std::size_t kMaxPath = 4096;
-char faultPaths[2][kMaxPath];
+char faultPaths[3][kMaxPath];
 std::atomic<int> faultPathCount{0};
 
 extern "C" void OnFault(int number) {
@@ -101,7 +101,7 @@ void EndSignals::Watch() {
 void EndSignals::RemoveOnFault(const std::string& path) {
   static std::atomic<int> taken{0};
   const int slot = taken.fetch_add(1);
-  if (slot >= 2 || path.size() >= kMaxPath) return;
+  if (slot >= 3 || path.size() >= kMaxPath) return;
   path.copy(faultPaths[slot], path.size());
   faultPaths[slot][path.size()] = '\0';
   if (slot == 0) {

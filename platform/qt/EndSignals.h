@@ -36,8 +36,8 @@ class EndSignals final {
 
   // A file to remove should the process die of a fault (a crash, an abort of
   // the toolkit for want of memory or file handles): the working file that
-  // start-up may be writing and the instance lock, which would otherwise
-  // outlive it. At most two; the path must stay the same for the process's
+  // start-up may be writing, the instance lock and the socket that later
+  // starts reach it by, which would otherwise outlive it. At most three; the path must stay the same for the process's
   // lifetime.
   static void RemoveOnFault(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "runtime/RuntimeError.h"
+#include "platform/qt/FocusOutline.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtText.h"
@@ -54,14 +55,14 @@ class ListBox::Model final : public QAbstractListModel {
 namespace {
 
 // Hands each key press to a function before the view's own keys.
-class KeyedListView final : public QListView {
+class KeyedListView final : public FocusOutlined<QListView> {
  public:
   std::function<void(QKeyEvent*)> keyPressed;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (keyPressed) keyPressed(event);
-    QListView::keyPressEvent(event);
+    FocusOutlined<QListView>::keyPressEvent(event);
   }
 };
 

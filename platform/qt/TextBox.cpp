@@ -5,6 +5,7 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "platform/qt/FocusOutline.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtText.h"
 
@@ -32,7 +33,7 @@ QWidget* MakeEditor(const TextBox::Style& style) {
     edit->setReadOnly(style.readOnly);
     return edit;
   }
-  auto* edit = new QPlainTextEdit;
+  QPlainTextEdit* edit = new FocusOutlined<QPlainTextEdit>;
   edit->setReadOnly(style.readOnly);
   // Without a horizontal scroll bar, long lines wrap at the box's width.
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

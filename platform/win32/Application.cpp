@@ -54,10 +54,12 @@ Application::~Application() = default;
 bool Application::PrevInstance(std::u16string_view workFile) {
   return parts_->app.PrevInstance(workFile);
 }
+void Application::ActivatePrevInstance() { parts_->app.ActivatePrevious(); }
 int Application::Major() const { return parts_->app.Major(); }
 int Application::Minor() const { return parts_->app.Minor(); }
 
 int Application::Run() {
+  parts_->app.PublishWindow();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::Deliver(message);
   return static_cast<int>(message.wParam);

@@ -1,6 +1,8 @@
 #include "platform/Control.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/win32/Win32Control.h"
 #include "runtime/RuntimeError.h"
@@ -28,9 +30,14 @@ HFONT MessageFont() {
   static const HFONT font = [] {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    return SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-               ? CreateFontIndirectW(&metrics.lfMessageFont)
-               : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    // The desktop's face at the controls' size, not the desktop's.
+    metrics.lfMessageFont.lfHeight = FontHeight(kControlFontPoints, ScreenDpi());
+    metrics.lfMessageFont.lfWidth = 0;
+    const HFONT made = CreateFontIndirectW(&metrics.lfMessageFont);
+    return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }();
   return font;
 }
@@ -49,6 +56,24 @@ HFONT MessageFont() {
 
 void Subclass(::HWND hwnd, ::WNDPROC proc, ::WNDPROC& own) {
   own = reinterpret_cast<::WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+bool ScrollBars::operator==(const ScrollBars& other) const {
+  const auto same = [](const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
+    return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.dxyLineButton == b.dxyLineButton &&
+           a.xyThumbTop == b.xyThumbTop && a.xyThumbBottom == b.xyThumbBottom &&
+           std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+  };
+  return style == other.style && same(vertical, other.vertical) && same(horizontal, other.horizontal);
+}
+
+ScrollBars ScrollBarsOf(::HWND hwnd) {
+  ScrollBars bars;
+  bars.style = GetWindowLongW(hwnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL);
+  bars.vertical.cbSize = bars.horizontal.cbSize = sizeof(SCROLLBARINFO);
+  if ((bars.style & WS_VSCROLL) != 0) GetScrollBarInfo(hwnd, OBJID_VSCROLL, &bars.vertical);
+  if ((bars.style & WS_HSCROLL) != 0) GetScrollBarInfo(hwnd, OBJID_HSCROLL, &bars.horizontal);
+  return bars;
 }
 
 void Attach(Control::Impl& impl) { SetWindowLongPtrW(impl.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl)); }

@@ -38,12 +38,37 @@ Frame::~Frame() {
 Container::Area& Frame::ClientArea() const { return *area_; }
 
 namespace {
-// A read-only box of several lines lets Tab and Enter go to the window: the
-// edit control asks for every key, and Tab would never leave it.
+// Every box shows the focus by more than its caret, which blinks and which
+// an empty box shows at its very edge: an outline in the highlight colour
+// inside its border while it has the focus. A read-only box of several
+// lines also lets Tab and Enter go to the window: the edit control asks for
+// every key, and Tab would never leave it.
 ::WNDPROC editProc = nullptr;
-::LRESULT CALLBACK ReadOnlyKeys(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+::LRESULT CALLBACK EditBox(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
   const ::LRESULT result = CallWindowProcW(editProc, hwnd, msg, wParam, lParam);
-  if (msg == WM_GETDLGCODE) return result & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+  switch (msg) {
+    case WM_GETDLGCODE: {
+      const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+      const DWORD readOnlyLines = ES_MULTILINE | ES_READONLY;
+      if ((style & readOnlyLines) != readOnlyLines) return result;
+      return result & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case WM_PAINT:
+      if (GetFocus() == hwnd) {
+        RECT inside{};
+        GetClientRect(hwnd, &inside);
+        const HDC dc = GetDC(hwnd);
+        FrameRect(dc, &inside, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ReleaseDC(hwnd, dc);
+      }
+      break;
+    default:
+      break;
+  }
   return result;
 }
 }  // namespace
@@ -57,7 +82,7 @@ TextBox::TextBox(Container& container, std::u16string name, Style style)
                   WS_EX_CLIENTEDGE)),
               std::move(name)),
       style_(style) {
-  if (style.multiLine && style.readOnly) win32::Subclass(impl().hwnd, ReadOnlyKeys, editProc);
+  win32::Subclass(impl().hwnd, EditBox, editProc);
   impl().command = [this](UINT code) {
     if (code == EN_CHANGE && !impl().quiet && Change) Change();
   };

@@ -126,7 +126,14 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
         // focus hardly differ from its background.
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
         if (draw.nmcd.hdr.hwndFrom != impl().hwnd) return CDRF_DODEFAULT;
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+          // Asked for each row only while the selected row is on screen:
+          // each row's notification slows the list's paint under Wine.
+          const int selected = model_->lastSelected;
+          const int top = ListView_GetTopIndex(impl().hwnd);
+          const bool shown = selected >= top && selected <= top + ListView_GetCountPerPage(impl().hwnd);
+          return shown ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        }
         if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
             ListView_GetItemState(impl().hwnd, static_cast<int>(draw.nmcd.dwItemSpec), LVIS_SELECTED) != 0) {
           draw.nmcd.uItemState &= ~CDIS_SELECTED;
@@ -170,6 +177,14 @@ ListView::ListView(Container& container, std::u16string name, const database::Na
       }
       case NM_DBLCLK:
         if (DblClick) DblClick();
+        return 0;
+      case NM_SETFOCUS:
+        // Tabbed to before any row was chosen: the first row takes the focus
+        // rectangle, not the selection, so that the keyboard's place shows.
+        if (header.hwndFrom == impl().hwnd && ListView_GetItemCount(impl().hwnd) > 0 &&
+            ListView_GetNextItem(impl().hwnd, -1, LVNI_FOCUSED) < 0) {
+          ListView_SetItemState(impl().hwnd, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+        }
         return 0;
       case LVN_KEYDOWN: {
         // Return comes as NM_RETURN; the other keys here.
@@ -269,6 +284,11 @@ void ListView::SetSelectedItem(int index) {
   if (index < 0 || index >= ItemCount()) throw errors::Raise(errors::kInvalidProcedureCall);
   if (ListView_GetItemCount(impl().hwnd) != ItemCount()) Refresh();
   impl().quiet = true;
+  // The row selected before lets go first: left to the view, Wine's list
+  // view goes through every row of the list to deselect it.
+  if (const auto before = SelectedItem(); before && *before != index) {
+    ListView_SetItemState(impl().hwnd, *before, 0, LVIS_SELECTED);
+  }
   ListView_SetItemState(impl().hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   impl().quiet = false;
 }

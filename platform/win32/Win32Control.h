@@ -61,8 +61,8 @@ double ScreenToTwips(int pixels, int dpi);
 // height, negative).
 int FontHeight(double points, int dpi);
 
-// The system's message font, which controls have until the program gives
-// them another.
+// The system's message font at the controls' size (kControlFontPoints),
+// which controls have until the program gives them another.
 HFONT MessageFont();
 
 // A child window of a container; its GWLP_USERDATA points to impl, through
@@ -79,6 +79,16 @@ void Attach(Control::Impl& impl);
 // (36 ms in a test window, 0.8 ms held back). WM_SETREDRAW alone halves it;
 // the control is taken out of drawing as WM_SETREDRAW does, by its
 // WS_VISIBLE style, which no message of the change toggles back.
+// What a window's scroll bars show: its style's scroll bits, and each
+// bar's place, state and thumb.
+struct ScrollBars {
+  LONG style = 0;
+  SCROLLBARINFO vertical{};
+  SCROLLBARINFO horizontal{};
+  bool operator==(const ScrollBars& other) const;
+};
+ScrollBars ScrollBarsOf(::HWND hwnd);
+
 template <typename Change>
 void ChangeUndrawn(::HWND hwnd, Change&& change) {
   const bool shown = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -88,13 +98,23 @@ void ChangeUndrawn(::HWND hwnd, Change&& change) {
   }
   struct Restore {
     ::HWND hwnd;
+    bool due;  // a paint was due before the change
+    ScrollBars before;
     ~Restore() {
       // The change may have set other style bits (WS_VSCROLL): only
       // WS_VISIBLE comes back.
       SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) | WS_VISIBLE);
-      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      if (!due && ScrollBarsOf(hwnd) == before) {
+        // Shown again, the control is due a paint whole; its border and
+        // scroll bars show what they showed, and under a theme they cost
+        // more to draw than the text, so only the inside is painted.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+      } else {
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      }
     }
-  } restore{hwnd};
+  } restore{hwnd, GetUpdateRect(hwnd, nullptr, FALSE) != FALSE, ScrollBarsOf(hwnd)};
   SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) & ~WS_VISIBLE);
   change();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "runtime/RuntimeError.h"
 #include "platform/Faults.h"
@@ -119,17 +120,85 @@ std::u16string Win32App::MutexName(std::u16string_view prefix, std::u16string_vi
 }
 
 Win32App::~Win32App() {
+  if (published_ != nullptr) CloseHandle(static_cast<HANDLE>(published_));
   if (mutex_ != nullptr) CloseHandle(static_cast<HANDLE>(mutex_));
 }
 
 bool Win32App::PrevInstance(std::u16string_view workFile) {
   if (!checked_) {
     checked_ = true;
-    const std::wstring name = ToWide(MutexName(mutexPrefix_, workFile));
+    mutexName_ = MutexName(mutexPrefix_, workFile);
+    const std::wstring name = ToWide(mutexName_);
     mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
     previous_ = mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
   }
   return previous_;
+}
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"QorvaneForm";
+
+bool IsForm(HWND hwnd) {
+  wchar_t windowClass[16] = {};
+  return hwnd != nullptr && IsWindow(hwnd) && GetClassNameW(hwnd, windowClass, 16) > 0 &&
+         std::wcscmp(windowClass, kFormClass) == 0;
+}
+
+BOOL CALLBACK FindForm(HWND hwnd, LPARAM found) {
+  if (!IsForm(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+std::wstring SectionName(const std::u16string& mutexName) { return ToWide(mutexName + u".window"); }
+
+}  // namespace
+
+void Win32App::PublishWindow() {
+  if (mutex_ == nullptr || previous_ || published_ != nullptr) return;
+  HWND form = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindForm, reinterpret_cast<LPARAM>(&form));
+  if (form == nullptr) return;
+  const std::wstring name = SectionName(mutexName_);
+  const HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            sizeof(std::uint64_t), name.c_str());
+  if (section == nullptr) return;
+  // A section of that name made by anyone else is not ours to fill.
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(section);
+    return;
+  }
+  void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, sizeof(std::uint64_t));
+  if (view == nullptr) {
+    CloseHandle(section);
+    return;
+  }
+  const auto handle = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(form));
+  std::memcpy(view, &handle, sizeof handle);
+  UnmapViewOfFile(view);
+  published_ = section;
+}
+
+bool Win32App::ActivatePrevious() {
+  if (!previous_) return false;
+  const std::wstring name = SectionName(mutexName_);
+  const HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+  if (section == nullptr) return false;
+  std::uint64_t handle = 0;
+  if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof handle)) {
+    std::memcpy(&handle, view, sizeof handle);
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(section);
+  // Only a window of the program's own class is touched, whatever the
+  // section holds.
+  const auto form = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+  if (!IsForm(form)) return false;
+  if (IsIconic(form)) ShowWindow(form, SW_RESTORE);
+  const HWND front = GetLastActivePopup(form);
+  SetForegroundWindow(front != nullptr ? front : form);
+  return true;
 }
 
 int Win32App::Major() const { return QORVANE_VERSION_MAJOR; }

@@ -78,9 +78,20 @@ class Win32App final : public runtime::App {
   int Major() const override;
   int Minor() const override;
 
+  // The holder of the mutex publishes its main window, once made, for later
+  // starts to find: a shared memory section named after the mutex, holding
+  // the window's handle, which goes with the process.
+  void PublishWindow();
+  // After PrevInstance found another instance: restores its window if
+  // minimised and makes it, or the box open over it, the foreground window.
+  // False where no window of it is found.
+  bool ActivatePrevious();
+
  private:
   std::u16string mutexPrefix_;
+  std::u16string mutexName_;
   void* mutex_ = nullptr;  // HANDLE
+  void* published_ = nullptr;  // HANDLE of the section
   bool checked_ = false;
   bool previous_ = false;
 };
