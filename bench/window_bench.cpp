@@ -265,7 +265,7 @@ void BM_Copy_FullPickList(benchmark::State& state) {
     QCoreApplication::processEvents();
   }
   const QString copied = QGuiApplication::clipboard()->text();
-  if (LoadedWindow(0).bench->errorBoxes() != 0 || copied.count(QStringLiteral("\r\n")) != Form1::kMaxPickListEntries ||
+  if (LoadedWindow(0).bench->errorBoxes() != 0 || copied.count(QStringLiteral("\r\n")) - copied.count(QStringLiteral(" _\r\n")) != Form1::kMaxPickListEntries ||
       !copied.startsWith(QStringLiteral("Private Const "))) {
     state.SkipWithError("the clipboard does not hold the declarations");
   }

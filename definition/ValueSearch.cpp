@@ -161,16 +161,17 @@ ValueMatches ValueIndex::Find(WholeNumber value, std::size_t lines, std::size_t 
   return matches;
 }
 
-std::u16string ListValueLines(const ValueMatches& matches) {
+std::u16string ListValueLines(const ValueMatches& matches, runtime::Language language) {
   std::u16string text;
   for (const ValueLine& line : matches.first) {
     if (!text.empty()) text += u"\r\n";
     text += RenderLine(line.line);
   }
   if (matches.count > matches.first.size()) {
-    text += u"\r\n共 " + DecimalText(static_cast<long long>(matches.count)) +
-            u" 个常量，只显示前 " + DecimalText(static_cast<long long>(matches.first.size())) +
-            u" 个";
+    text += u"\r\n";
+    text += runtime::Text(runtime::Phrase::kValuesCounted, language,
+                          {DecimalText(static_cast<long long>(matches.count)),
+                           DecimalText(static_cast<long long>(matches.first.size()))});
   }
   return text;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Texts.h"
+
 // The search by value: the lines of the database text whose value is a given
 // whole number, whichever way the number and the values are written.
 namespace qorvane::definition {
@@ -78,7 +80,8 @@ class ValueIndex final {
 
 // The definition box for a search by value: the first lines, each rendered as
 // RenderLine renders it, CR LF between them; when there are more, a last line
-// saying how many there are in all.
-std::u16string ListValueLines(const ValueMatches& matches);
+// saying how many there are in all, in the language given.
+std::u16string ListValueLines(const ValueMatches& matches,
+                              runtime::Language language = runtime::Language::Chinese);
 
 }  // namespace qorvane::definition

@@ -7,6 +7,7 @@
 #include "runtime/Resources.h"
 #include "runtime/Shell.h"
 #include "runtime/Services.h"
+#include "runtime/Texts.h"
 
 namespace qorvane::platform {
 
@@ -31,6 +32,9 @@ class Application final : public runtime::App {
   void ActivatePrevInstance();
   int Major() const override;
   int Minor() const override;
+  // The user's language as the system gives it: the locale environment on
+  // Linux, the user's interface language on Windows.
+  static runtime::Language InterfaceLanguage();
 
   // Runs the event loop until the last window has closed.
   int Run();

@@ -5,9 +5,10 @@
 
 namespace qorvane {
 
-// A failure raised by a system call or a procedure: the error number and the
-// description that the error box shows. Numbers and texts are those of the
-// Chinese Visual Basic runtime, which is what this program's users know.
+// A failure raised by a system call or a procedure: the error number and its
+// description. Numbers and texts are those of the Chinese Visual Basic
+// runtime, which is what this program's users know; the error box words the
+// number in the user's language (runtime::ErrorText).
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(int number, std::u16string description);
@@ -40,7 +41,7 @@ inline constexpr int kInvalidPropertyValue = 380;  // 无效的属性值
 inline constexpr int kInvalidPropertyArrayIndex = 381;  // 无效的属性数组索引
 inline constexpr int kCannotOpenClipboard = 521;   // 不能打开剪贴板
 
-// The error with its standard description.
+// The error with its standard description, in Chinese.
 RuntimeError Raise(int number);
 }  // namespace errors
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot-windows.png (96 DPI) and docs/screenshot-windows-144dpi.png:
-# the Windows build under Wine on a virtual display with a window manager
-# (openbox), after typing "wm_us", with WenQuanYi Micro Hei linked to the
-# window's fonts so that the Chinese captions render. The prefix's DPI is
-# put back afterwards.
+# Takes docs/screenshot-windows.png (96 DPI) and docs/screenshot-windows-144dpi.png,
+# and the same in English (docs/screenshot-windows-english.png and
+# -english-144dpi.png): the Windows build under Wine on a virtual display with
+# a window manager (openbox), after typing "wm_us", with WenQuanYi Micro Hei
+# linked to the window's fonts so that the Chinese captions render. Wine
+# takes the user's language from the locale environment: zh_CN for the
+# Chinese window, en_US for the English one. The prefix's DPI is put back
+# afterwards.
 #   scripts/screenshot-windows.sh [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,9 +28,14 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
   trap "\"$run\" reg delete \"$key\" /v LogPixels /f >/dev/null 2>&1 || true; kill $wm 2>/dev/null || true" EXIT
-  for dpi in 96 144; do
+  for shot in "zh_CN 96" "zh_CN 144" "en_US 96" "en_US 144"; do
+    read -r locale dpi <<<"$shot"
     "$run" reg add "$key" /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null
-    "$run" build-win64/window/qorvane.exe &
+    if [[ $locale == zh_CN ]]; then
+      LC_ALL=zh_CN.UTF-8 "$run" build-win64/window/qorvane.exe &
+    else
+      LC_ALL= LANG=en_US.UTF-8 "$run" build-win64/window/qorvane.exe &
+    fi
     app=$!
     window=
     for _ in $(seq 60); do
@@ -39,14 +47,18 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
     sleep 2
     xdotool type --delay 150 "wm_us"
     sleep 5
-    import -window root /tmp/qorvane-windows-root-$dpi.png
+    import -window root /tmp/qorvane-windows-root-$locale-$dpi.png
     WINEPREFIX=$PWD/build-win64/wineprefix wineserver -k || true
     wait "$app" || true
   done
 ' screenshot-windows "$out"
-for dpi in 96 144; do
-  name=screenshot-windows.png
-  [[ $dpi == 96 ]] || name=screenshot-windows-${dpi}dpi.png
-  convert /tmp/qorvane-windows-root-$dpi.png -trim +repage -define png:exclude-chunks=date,time -strip "$out/$name"
-  echo "$out/$name"
+for locale in zh_CN en_US; do
+  for dpi in 96 144; do
+    name=screenshot-windows
+    [[ $locale == zh_CN ]] || name+=-english
+    [[ $dpi == 96 ]] || name+=-${dpi}dpi
+    convert /tmp/qorvane-windows-root-$locale-$dpi.png -trim +repage \
+      -define png:exclude-chunks=date,time -strip "$out/$name.png"
+    echo "$out/$name.png"
+  done
 done

@@ -138,7 +138,9 @@ class Endurance : public ::testing::Test {
 
     QTest::mouseClick(testing::FormWidget<QAbstractButton>("Command1"), Qt::LeftButton);
     const QString copied = QGuiApplication::clipboard()->text();
-    ASSERT_EQ(copied.count(QStringLiteral("\r\n")), Form1::kMaxPickListEntries);
+    // One declaration per entry; a value too long for one VB line goes on
+    // over continued lines (" _" before the line end).
+    ASSERT_EQ(copied.count(QStringLiteral("\r\n")) - copied.count(QStringLiteral(" _\r\n")), Form1::kMaxPickListEntries);
     ASSERT_TRUE(copied.endsWith(QStringLiteral("\r\n")));
     const std::u16string firstLine =
         u"Private Const " + form->GetFullAPI(form->List2.List(0)) + u"\r\n";

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Application.h"
 #include "runtime/Shell.h"
 #include "runtime/Services.h"
 #include "platform/win32/Win32Files.h"
@@ -248,6 +250,17 @@ TEST(AnsiCodePage, ConvertsThroughTheSystemsCodePage) {
     EXPECT_EQ(AnsiToWide("Ren\xE9"), L"Ren\u00E9");
     EXPECT_EQ(WideToAnsi(L"Ren\u00E9\u20AC"), "Ren\xE9\x80");
   }
+}
+
+// Run by CTest under Wine once in each language, Wine taking the user's
+// interface language from the locale environment it starts in
+// (QORVANE_EXPECTED_LANGUAGE names the language that environment means).
+TEST(SystemLanguage, IsTheUsersInterfaceLanguage) {
+  const char* expected = std::getenv("QORVANE_EXPECTED_LANGUAGE");
+  if (expected == nullptr) GTEST_SKIP() << "run with the language its environment means";
+  const qorvane::runtime::Language language = qorvane::platform::Application::InterfaceLanguage();
+  EXPECT_EQ(language == qorvane::runtime::Language::English ? "English" : "Chinese", std::string(expected))
+      << "GetUserDefaultUILanguage: " << std::hex << GetUserDefaultUILanguage();
 }
 
 }  // namespace

@@ -211,6 +211,25 @@ TEST_F(Win32Toolkit, FramesTextBoxesOptionsAndTheStatusBar) {
   form.SetClientSize(15 * 700, 15 * 500);
   EXPECT_EQ(bar.Top() + bar.Height(), form.ScaleHeight());
   EXPECT_EQ(bar.Width(), form.ScaleWidth());
+  // A later panel keeps its minimum width, or grows to a text that is wider.
+  RECT part{};
+  ASSERT_TRUE(SendMessageW(bar.impl().hwnd, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+  const int minimum = platform::win32::TwipsToScreen(1440, platform::win32::ScreenDpi());
+  EXPECT_GE(part.right - part.left, minimum - 2);
+  EXPECT_LE(part.right - part.left, minimum + 2);
+  const std::wstring longer = L"Double-click a name to add it, then copy the list";
+  platform::StatusBar wide(form, u"SB2", 375);
+  wide.AddPanel(u"", 1440);
+  wide.AddPanel(std::u16string(longer.begin(), longer.end()), 1440);
+  ASSERT_TRUE(SendMessageW(wide.impl().hwnd, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+  const HDC dc = GetDC(wide.impl().hwnd);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(wide.impl().hwnd, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, longer.c_str(), static_cast<int>(longer.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(wide.impl().hwnd, dc);
+  EXPECT_GT(extent.cx, minimum);
+  EXPECT_GT(part.right - part.left, extent.cx);
 }
 
 TEST_F(Win32Toolkit, TheSplitterHasItsCursorAndCapturesTheMouseWhileDragged) {

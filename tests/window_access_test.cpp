@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Application.h"
 #include "support/FormWidgets.h"
 #include "support/WindowHarness.h"
 
@@ -186,6 +189,95 @@ TEST_F(Access, TheOptionsChangeByArrowOrSpace) {
   EXPECT_TRUE(form->Option2.Value());
   EXPECT_FALSE(form->Option1.Value());
   EXPECT_EQ(copy(), u"Public Const WM_USER = &H400\r\n");
+}
+
+// The locale environment for one test, put back after it.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment(const char* language, const char* lcAll, const char* lcMessages, const char* lang) {
+    Set("LANGUAGE", language);
+    Set("LC_ALL", lcAll);
+    Set("LC_MESSAGES", lcMessages);
+    Set("LANG", lang);
+  }
+  ~LocaleEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        qputenv(name, *value);
+      } else {
+        qunsetenv(name);
+      }
+    }
+  }
+  LocaleEnvironment(const LocaleEnvironment&) = delete;
+  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+ private:
+  void Set(const char* name, const char* value) {
+    saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    if (value) {
+      qputenv(name, value);
+    } else {
+      qunsetenv(name);
+    }
+  }
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+TEST(SystemLanguage, TheLocaleEnvironmentChoosesTheLanguage) {
+  using runtime::Language;
+  const struct {
+    const char *language, *lcAll, *lcMessages, *lang;
+    Language expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, Language::Chinese},
+      {nullptr, "C", nullptr, "en_US.UTF-8", Language::Chinese},
+      {nullptr, nullptr, nullptr, "zh_TW.UTF-8", Language::Chinese},
+      {"de:zh_CN", nullptr, nullptr, "de_DE.UTF-8", Language::Chinese},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", Language::English},
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", Language::English},
+      {nullptr, nullptr, "en_US.UTF-8", "zh_CN.UTF-8", Language::English},
+  };
+  for (const auto& c : cases) {
+    const LocaleEnvironment environment(c.language, c.lcAll, c.lcMessages, c.lang);
+    EXPECT_EQ(platform::Application::InterfaceLanguage(), c.expected)
+        << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+        << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// What a screen reader hears of the window started under an English locale.
+TEST(SystemLanguage, UnderAnEnglishLocaleTheWindowSpeaksEnglish) {
+  const LocaleEnvironment environment(nullptr, nullptr, nullptr, "en_US.UTF-8");
+  WindowHarness harness;
+  harness.language = platform::Application::InterfaceLanguage();
+  harness.Load();
+  const auto text = [](const char* control, QAccessible::Text kind) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(testing::FormWidget(control));
+    return face != nullptr ? face->text(kind).toStdString() : std::string("<no interface>");
+  };
+  const struct {
+    const char* control;
+    const char* name;
+  } names[] = {{"Frame1", "All constants"}, {"Frame2", "Definition"},
+               {"Command1", "Copy"},         {"Command2", "Clear"},
+               {"Command3", "Delete"},       {"Option1", "Private"},
+               {"Option2", "Public"},        {"Frame3", "Copy declarations"},
+               {"LV1", "Constant names"},    {"Text1", "Find"},
+               {"Text2", "Constant definition"}, {"List2", "Picked constants"},
+               {"lblSpt", "Splitter"},       {"SB1", "Status bar"}};
+  for (const auto& n : names) EXPECT_EQ(text(n.control, QAccessible::Name), n.name) << n.control;
+  for (const char* control : kControls) {
+    const std::string description = text(control, QAccessible::Description);
+    for (const char c : description) {
+      ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << control << ": " << description;
+    }
+  }
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(testing::FormWidget("SB1"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GE(bar->childCount(), 2);
+  EXPECT_EQ(bar->child(0)->text(QAccessible::Name), QStringLiteral("Count: 15"));
+  EXPECT_EQ(bar->child(1)->text(QAccessible::Name), QStringLiteral("Double-click a name to add it"));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "runtime/Utf8.h"
 #include "support/WindowDriver.h"
 #include "support/WindowHarness.h"
 
@@ -136,6 +139,53 @@ TEST(Startup, MissingResourceShowsTheWindowWithItsErrorAndEmptyList) {
   EXPECT_EQ(form.SB1.PanelText(0), u"计数：0");
   EXPECT_TRUE(form.Me.Visible());
   EXPECT_FALSE(std::filesystem::exists(harness.WorkFile()));
+}
+
+// The window in each of its languages: the captions, the status bar, the
+// search by value's count line and the error box.
+TEST(Languages, TheWindowShowsEveryTextInItsLanguage) {
+  struct Case {
+    runtime::Language language;
+    std::vector<std::pair<const char*, std::u16string>> captions;
+    std::u16string count, hint, countLine, errorTitle, errorText;
+  };
+  const Case cases[] = {
+      {runtime::Language::Chinese,
+       {{"Frame1", u"所有常量"}, {"Frame2", u"定义"}, {"Command1", u"复制"}, {"Command2", u"清除"},
+        {"Command3", u"删除"}, {"Option1", u"Private"}, {"Option2", u"Public"}},
+       u"计数：1001", u"双击名称加入列表", u"共 1001 个常量，只显示前 1000 个", u"错误", u"下标越界"},
+      {runtime::Language::English,
+       {{"Frame1", u"All constants"}, {"Frame2", u"Definition"}, {"Command1", u"Copy"},
+        {"Command2", u"Clear"}, {"Command3", u"Delete"}, {"Option1", u"Private"}, {"Option2", u"Public"}},
+       u"Count: 1001", u"Double-click a name to add it",
+       u"1001 constants in all, the first 1000 shown", u"Error", u"Subscript out of range"},
+  };
+  std::string table;
+  for (int i = 0; i < 1001; ++i) table += "V" + std::to_string(1000 + i) + "=7\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language == runtime::Language::English ? "English" : "Chinese");
+    {
+      WindowHarness harness(std::vector<std::uint8_t>(table.begin(), table.end()));
+      harness.language = c.language;
+      Form1& form = harness.Load();
+      const auto ui = testing::MakeWindowDriver();
+      for (const auto& [control, caption] : c.captions) EXPECT_EQ(ui->Caption(control), caption) << control;
+      EXPECT_EQ(form.SB1.PanelText(0), c.count);
+      EXPECT_EQ(form.SB1.PanelText(1), c.hint);
+      EXPECT_EQ(form.Me.Caption(), u"Qorvane v1.0");
+      ui->Type("Text1", u"7");
+      const std::u16string box = form.Text2.Text();
+      EXPECT_TRUE(box.starts_with(u"V1000 = &H7\r\n")) << runtime::Utf8(box.substr(0, 40));
+      EXPECT_TRUE(box.ends_with(u"V1999 = &H7\r\n" + c.countLine)) << runtime::Utf8(box.substr(box.size() - 80));
+      EXPECT_TRUE(harness.messageBoxes.boxes.empty());
+    }
+    WindowHarness harness(std::vector<std::uint8_t>{});
+    harness.language = c.language;
+    harness.Load();
+    ASSERT_EQ(harness.messageBoxes.boxes.size(), 1u);
+    EXPECT_EQ(harness.messageBoxes.boxes[0].title, c.errorTitle);
+    EXPECT_EQ(harness.messageBoxes.boxes[0].prompt, c.errorText);
+  }
 }
 
 }  // namespace

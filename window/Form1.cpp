@@ -18,22 +18,24 @@ namespace {
 constexpr std::u16string_view kDesignFont = u"MS Sans Serif";
 constexpr double kDesignFontPoints = 8.25;
 
+using runtime::Phrase;
+
 }  // namespace
 
 Form1::Form1(const Form1Environment& environment)
     : Me(u"Form1"),
       lblSpt(Me, u"lblSpt"),
       SB1(Me, u"SB1", 375),
-      Frame2(Me, u"Frame2", u"定义"),
+      Frame2(Me, u"Frame2", runtime::Text(Phrase::kDefinition, environment.language)),
       Frame3(Frame2, u"Frame3", u"", platform::Frame::Border::None),
-      Command3(Frame3, u"Command3", u"删除"),
-      Command2(Frame3, u"Command2", u"清除"),
-      Command1(Frame3, u"Command1", u"复制"),
+      Command3(Frame3, u"Command3", runtime::Text(Phrase::kDelete, environment.language)),
+      Command2(Frame3, u"Command2", runtime::Text(Phrase::kClear, environment.language)),
+      Command1(Frame3, u"Command1", runtime::Text(Phrase::kCopy, environment.language)),
       Option2(Frame3, u"Option2", u"Public"),
       Option1(Frame3, u"Option1", u"Private"),
       List2(Frame2, u"List2"),
       Text2(Frame2, u"Text2", {.multiLine = true, .verticalScrollBar = true, .readOnly = true}),
-      Frame1(Me, u"Frame1", u"所有常量"),
+      Frame1(Me, u"Frame1", runtime::Text(Phrase::kAllConstants, environment.language)),
       LV1(Frame1, u"LV1", names),
       Text1(Frame1, u"Text1", {}),
       env_(environment) {
@@ -49,7 +51,7 @@ Form1::Form1(const Form1Environment& environment)
   lblSpt.ZOrder(0);
   SB1.Move(0, 6030, 10185, 375);
   SB1.AddPanel(u"", 1440);
-  SB1.AddPanel(u"双击名称加入列表", 1440, u"双击名称加入列表");
+  SB1.AddPanel(Say(Phrase::kDoubleClickHint), 1440, Say(Phrase::kDoubleClickHint));
   Frame2.Move(4560, 120, 5415, 5895);
   Frame3.Move(120, 5160, 5175, 615);
   Command3.Move(4200, 120, 855, 425);
@@ -70,33 +72,31 @@ Form1::Form1(const Form1Environment& environment)
   // For screen readers: what each control is, in the window's language; the
   // captions where there are any. Then the keyboard path through the window,
   // from where a search starts to the buttons that act on the pick list.
-  lblSpt.SetAccessibleName(u"分隔条");
-  lblSpt.SetAccessibleDescription(u"左右拖动，调整两栏的宽度");
-  SB1.SetAccessibleName(u"状态栏");
-  SB1.SetAccessibleDescription(u"常量的个数和操作提示");
-  Frame2.SetAccessibleName(u"定义");
-  Frame3.SetAccessibleName(u"复制声明");
-  Command3.SetAccessibleName(u"删除");
-  Command3.SetAccessibleDescription(u"从列表中删除选中的常量");
-  Command2.SetAccessibleName(u"清除");
-  Command2.SetAccessibleDescription(u"清空列表");
-  Command1.SetAccessibleName(u"复制");
-  Command1.SetAccessibleDescription(u"把列表中的常量作为声明复制到剪贴板");
+  lblSpt.SetAccessibleName(Say(Phrase::kSplitterName));
+  lblSpt.SetAccessibleDescription(Say(Phrase::kSplitterDescription));
+  SB1.SetAccessibleName(Say(Phrase::kStatusBarName));
+  SB1.SetAccessibleDescription(Say(Phrase::kStatusBarDescription));
+  Frame2.SetAccessibleName(Say(Phrase::kDefinition));
+  Frame3.SetAccessibleName(Say(Phrase::kCopyDeclarations));
+  Command3.SetAccessibleName(Say(Phrase::kDelete));
+  Command3.SetAccessibleDescription(Say(Phrase::kDeleteDescription));
+  Command2.SetAccessibleName(Say(Phrase::kClear));
+  Command2.SetAccessibleDescription(Say(Phrase::kClearDescription));
+  Command1.SetAccessibleName(Say(Phrase::kCopy));
+  Command1.SetAccessibleDescription(Say(Phrase::kCopyDescription));
   Option2.SetAccessibleName(u"Public");
-  Option2.SetAccessibleDescription(u"复制为 Public Const 声明");
+  Option2.SetAccessibleDescription(Say(Phrase::kPublicDescription));
   Option1.SetAccessibleName(u"Private");
-  Option1.SetAccessibleDescription(u"复制为 Private Const 声明");
-  List2.SetAccessibleName(u"选定的常量");
-  List2.SetAccessibleDescription(u"在名称列表中双击加入的常量，复制时每个生成一行声明");
-  Text2.SetAccessibleName(u"常量定义");
-  Text2.SetAccessibleDescription(u"选中常量的 Visual Basic 声明，只读");
-  Frame1.SetAccessibleName(u"所有常量");
-  LV1.SetAccessibleName(u"常量名称");
-  LV1.SetAccessibleDescription(u"所有常量的名称；单击查看定义，双击或按 Enter 加入列表");
-  Text1.SetAccessibleName(u"查找");
-  Text1.SetAccessibleDescription(
-      u"输入常量名称的开头，列表跳到第一个匹配的名称；"
-      u"或输入一个数值（如 -1、&H111、0x80070005），定义框列出等于该值的所有常量");
+  Option1.SetAccessibleDescription(Say(Phrase::kPrivateDescription));
+  List2.SetAccessibleName(Say(Phrase::kPickListName));
+  List2.SetAccessibleDescription(Say(Phrase::kPickListDescription));
+  Text2.SetAccessibleName(Say(Phrase::kDefinitionBoxName));
+  Text2.SetAccessibleDescription(Say(Phrase::kDefinitionBoxDescription));
+  Frame1.SetAccessibleName(Say(Phrase::kAllConstants));
+  LV1.SetAccessibleName(Say(Phrase::kNameListName));
+  LV1.SetAccessibleDescription(Say(Phrase::kNameListDescription));
+  Text1.SetAccessibleName(Say(Phrase::kSearchBoxName));
+  Text1.SetAccessibleDescription(Say(Phrase::kSearchBoxDescription));
   Me.SetTabOrder(
       {&Text1, &LV1, &Text2, &List2, &Option1, &Option2, &Command1, &Command2, &Command3});
 
@@ -113,7 +113,7 @@ Form1::Form1(const Form1Environment& environment)
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
-  // The Delete key in the pick list does what 删除 does.
+  // The Delete key in the pick list does what the delete button does.
   List2.KeyDown = [this](int keyCode, int) {
     if (keyCode == platform::vbKeyDelete) Command3_Click();
   };
@@ -213,11 +213,11 @@ void Form1::ReportErrors(Body&& body) {
   try {
     std::forward<Body>(body)();
   } catch (const RuntimeError& error) {
-    ShowError(error.Description());
+    ShowError(error.Number());
   } catch (const std::bad_alloc&) {
-    ShowError(errors::Raise(errors::kOutOfMemory).Description());
+    ShowError(errors::kOutOfMemory);
   } catch (const std::exception&) {
-    ShowError(errors::Raise(0).Description());
+    ShowError(0);
   }
 }
 
@@ -247,12 +247,17 @@ void Form1::ShowNames(const std::exception_ptr& failure) {
   ReportErrors([&] {
     LV1.Refresh();
     if (failure) std::rethrow_exception(failure);
-    SB1.SetPanelText(0, u"计数：" + definition::DecimalText(LV1.ItemCount()));
+    SB1.SetPanelText(0, std::u16string(Say(Phrase::kCount)) + definition::DecimalText(LV1.ItemCount()));
   });
 }
 
-void Form1::ShowError(std::u16string_view description) {
-  env_.messageBoxes.MsgBox(description, runtime::vbOKOnly | runtime::vbExclamation, u"错误");
+void Form1::ShowError(int number) {
+  env_.messageBoxes.MsgBox(runtime::ErrorText(number, env_.language),
+                           runtime::vbOKOnly | runtime::vbExclamation, Say(Phrase::kErrorTitle));
+}
+
+std::u16string_view Form1::Say(runtime::Phrase phrase) const {
+  return runtime::Text(phrase, env_.language);
 }
 
 std::u16string Form1::SelectedName() const {
@@ -300,7 +305,7 @@ void Form1::FindValue(std::u16string_view text) {
   const int first = static_cast<int>(found.first.front().item);
   ResumeNext([&] { LV1.EnsureVisible(first); });
   ResumeNext([&] { LV1.SetSelectedItem(first); });
-  ResumeNext([&] { Text2.SetText(definition::ListValueLines(found)); });
+  ResumeNext([&] { Text2.SetText(definition::ListValueLines(found, env_.language)); });
 }
 
 // The pick list and the declaration copy.

@@ -20,6 +20,7 @@
 #include "platform/OptionButton.h"
 #include "platform/PictureBox.h"
 #include "runtime/Services.h"
+#include "runtime/Texts.h"
 #include "platform/StatusBar.h"
 #include "platform/TextBox.h"
 
@@ -35,6 +36,9 @@ struct Form1Environment {
   runtime::App& app;
   // The byte length of the built-in table's text, without its alignment.
   std::int32_t tableLength;
+  // The language of the captions, the status bar, the error boxes and what
+  // the window says to a screen reader.
+  runtime::Language language = runtime::Language::Chinese;
 };
 
 // The program's one window: the name list and search box on the left, the
@@ -119,7 +123,9 @@ class Form1 final {
   // shows the error box.
   template <typename Body>
   void ReportErrors(Body&& body);
-  void ShowError(std::u16string_view description);
+  // The error box for an error number, in the window's language.
+  void ShowError(int number);
+  std::u16string_view Say(runtime::Phrase phrase) const;
   // ReadData's and AddAPI's second halves: what was read is taken in and
   // shown, or the read's failure reported.
   void TakeText(std::u16string text, const std::exception_ptr& failure);

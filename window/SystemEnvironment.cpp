@@ -11,7 +11,8 @@ Form1Environment SystemEnvironment(platform::Application& app) {
           .clipboard = app.Clipboard(),
           .messageBoxes = app.MessageBoxes(),
           .app = app,
-          .tableLength = resources::kTableTextLength};
+          .tableLength = resources::kTableTextLength,
+          .language = platform::Application::InterfaceLanguage()};
 }
 
 }  // namespace qorvane

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Application.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Texts.h"
 
 namespace qorvane::platform {
 namespace {
@@ -91,7 +93,9 @@ bool EnoughThreads() {
   return SmallStacks() && ThreadStarts();
 }
 
-std::u16string ErrorText(int number) { return errors::Raise(number).Description(); }
+std::u16string ErrorText(int number) {
+  return std::u16string(runtime::ErrorText(number, Application::InterfaceLanguage()));
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The status bar and the drawing surface (the splitter bar) of the Win32
 // backend.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/PictureBox.h"
@@ -12,6 +14,29 @@
 namespace qorvane::platform {
 
 using win32::ToWide;
+
+namespace {
+
+// The width a panel needs for its text in the bar's font, its borders
+// included; 0 where it cannot be measured.
+int TextPixels(HWND bar, const std::u16string& text) {
+  if (text.empty()) return 0;
+  const HDC dc = GetDC(bar);
+  if (dc == nullptr) return 0;
+  const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+  const std::wstring wide = ToWide(text);
+  SIZE extent{};
+  const BOOL measured = GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  SelectObject(dc, oldFont);
+  ReleaseDC(bar, dc);
+  if (!measured) return 0;
+  // Horizontal border, vertical border, gap between panels.
+  int borders[3] = {};
+  SendMessageW(bar, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  return extent.cx + 2 * (borders[0] + borders[2] + 2 * GetSystemMetrics(SM_CXEDGE));
+}
+
+}  // namespace
 
 class StatusBar::Panels {
  public:
@@ -50,12 +75,15 @@ void StatusBar::GeometryChanged() {
   } catch (...) {
   }
   panels_->aligning = false;
-  // The first panel takes the spare width; the others keep their width.
+  // The first panel takes the spare width; the others keep their width, or
+  // grow to their text where that is wider: a text in another language, or
+  // in a larger font, is not cut off.
   std::vector<int> edges(panels_->panels.size());
   int right = win32::TwipsToScreen(Width(), dpi);
   for (std::size_t i = edges.size(); i-- > 0;) {
     edges[i] = i + 1 == edges.size() ? -1 : right;
-    right -= win32::TwipsToScreen(panels_->panels[i].minWidthTwips, dpi);
+    right -= std::max(win32::TwipsToScreen(panels_->panels[i].minWidthTwips, dpi),
+                      TextPixels(impl().hwnd, panels_->panels[i].text));
   }
   if (!edges.empty()) {
     SendMessageW(impl().hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));

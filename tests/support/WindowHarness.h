@@ -141,7 +141,7 @@ class WindowHarness {
   }
 
   Form1Environment Environment() {
-    return {files, shell, resources, clipboard, messageBoxes, app, tableLength};
+    return {files, shell, resources, clipboard, messageBoxes, app, tableLength, language};
   }
   Form1& Create() {
     form = std::make_unique<Form1>(Environment());
@@ -172,6 +172,7 @@ class WindowHarness {
   RecordingMessageBoxes messageBoxes;
   FakeApp app;
   std::int32_t tableLength;
+  runtime::Language language = runtime::Language::Chinese;
   std::unique_ptr<Form1> form;
 };
 
