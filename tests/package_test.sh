@@ -38,9 +38,9 @@ dpkg-deb -x "$deb" "$out/root"
 copyright=$out/root/usr/share/doc/qorvane/copyright
 head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in the machine-readable format"
-grep -qx 'License: public-domain and ZPL-2.1 and LGPL-2.1+' "$copyright" ||
+grep -qx 'License: public-domain and ZPL-2.1 and LGPL-2.1+ and NCSA-LLVM' "$copyright" ||
   fail "the copyright file does not give the table's licences"
-for license in MIT public-domain ZPL-2.1 LGPL-2.1+; do
+for license in MIT public-domain ZPL-2.1 LGPL-2.1+ NCSA-LLVM; do
   grep -qx "License: $license" "$copyright" || fail "the copyright file has no $license licence text"
 done
 

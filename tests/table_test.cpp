@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -409,3 +410,19 @@ TEST(TableLine, TablediffAgreesWithItOnOddTexts) {
 }
 
 }  // namespace
+
+// The table records the headers it was made from, and they are the ones the
+// generator's scripts fetch: a table made from other headers fails here.
+TEST(TableSourceTest, NamesTheHeadersTheScriptsPin) {
+  std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/resources/constants.headers");
+  std::string recorded;
+  ASSERT_TRUE(std::getline(in, recorded)) << "resources/constants.headers is missing";
+  std::string pinned;
+  if (FILE* p = popen(("bash " + std::string(QORVANE_SOURCE_DIR) + "/tools/headers.sh --version").c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) pinned += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(recorded + "\n", pinned);
+  EXPECT_EQ(recorded.rfind("mingw-w64-common ", 0), 0u) << recorded;
+}

@@ -171,6 +171,7 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       // What the compiler computes: _IOW, sizeof/FIELD_OFFSET.
       {"FIONBIO", "-2147195266"},  // _IOW('f',126,u_long) = 0x8004667E
       {"NOTIFYICONDATAA_V1_SIZE", "88"},
+      {"OPC_E_NONCONFORMING_URI", "-2142175231"},  // MAKE_HRESULT(1, FACILITY_OPC, 1)
       // Enumeration members.
       {"CLSCTX_INPROC_SERVER", "1"},
       {"VT_BSTR", "8"},
@@ -189,9 +190,25 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       {"ClusterResourceOnline", "2"},           // clusapi.h at Server 2003
       {"BMF_24BPP", "5"},                       // winddi.h with DirectDraw's kernel types declared
       {"DISPID_DWEBBRIDGEEVENTS_ONCLICK", "-600"},  // mshtmdid.h after mshtml.h (olectl.h's DISPID_CLICK)
-      // The newest version the headers know, NTDDI_WIN10_CO.
+      // The newest version the headers know, NTDDI_WIN10_NI.
       {"COPY_FILE_DIRECTORY", "128"},
       {"LOAD_LIBRARY_SEARCH_SYSTEM32_NO_FORWARDER", "16384"},
+      // Names the newest headers brought.
+      {"DWMWA_USE_IMMERSIVE_DARK_MODE", "20"},
+      {"DWMWA_WINDOW_CORNER_PREFERENCE", "33"},
+      {"FILE_ATTRIBUTE_PINNED", "524288"},
+      {"ERROR_ELEVATION_REQUIRED", "740"},
+      {"KF_FLAG_NO_PACKAGE_REDIRECTION", "65536"},
+      {"SND_SYSTEM", "2097152"},
+      // winuser.h's resource ids, defined only under OEMRESOURCE.
+      {"OIC_SHIELD", "32518"},
+      {"OBM_CLOSE", "32754"},
+      {"OCR_NORMAL", "32512"},
+      // Names only an older target defines, measured at the newest that does.
+      {"SEE_MASK_ICON", "16"},
+      {"ERROR_BAD_STRING", "637"},  // raserror.h
+      // The Windows Runtime's projections stay out.
+      {"ApplicationDataCreateDisposition_Always", nullptr},
       // C++-only headers measured as C++.
       {"adOpenKeyset", "1"},                    // ADO's adoint.h
       {"PID_SETUP", "13"},                      // ddk/usbprotocoldefs.h
@@ -226,7 +243,6 @@ TEST(TableValuesTest, NamesHaveTheValueOfTheirOwnHeadersContext) {
       {"QUEUEABLE", nullptr},
       {"TLBATTR_QUEUEABLE", nullptr},
       {"h_addr", nullptr},
-      {"OPC_E_NONCONFORMING_URI", nullptr},  // FACILITY_OPC: no header defines it
       {"ANONYMOUS_LOGON_LUID", nullptr},
       {"SVCID_NEWS_TCP", nullptr},
       // Strings byte for byte, blanks inside the literal kept.

@@ -558,9 +558,28 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
   }
   EXPECT_EQ(prerequisiteOf("windows.h"), nullptr);
   // A prerequisite that sets a version of its own replaces the target's.
-  EXPECT_EQ(preludeDefines({"UM_NDIS630"}), (std::vector<std::string>{"NTDDI_VERSION 0x0A00000B", "UM_NDIS630"}));
+  EXPECT_EQ(preludeDefines({"UM_NDIS630"}), (std::vector<std::string>{"OEMRESOURCE", "NTDDI_VERSION 0x0A00000C", "UM_NDIS630"}));
   EXPECT_EQ(preludeDefines({"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}),
-            (std::vector<std::string>{"_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}));
+            (std::vector<std::string>{"OEMRESOURCE", "_WIN32_WINNT 0x0502", "NTDDI_VERSION 0x05020000"}));
+  // A context at an older target ("sdk@WIN7", "sdk+wininet@WIN7") starts
+  // with that target's defines, then the prerequisite's.
+  const std::string sdk = "#include <windows.h>\n#include <winsock2.h>\n#include <ws2tcpip.h>\n";
+  for (const auto& t : olderTargets()) {
+    std::string plain, wininet;
+    for (const auto& d : preludeDefines(t.defines)) plain += "#define " + d + "\n";
+    std::vector<std::string> own = t.defines;
+    own.push_back("SECURITY_WIN32");
+    for (const auto& d : preludeDefines(own)) wininet += "#define " + d + "\n";
+    const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p; /^prelude_includes() {/,/^}/p\" " +
+                            quoteShell(script) + "); prelude sdk@" + t.tag + "; prelude sdk+wininet@" + t.tag + "' 2>&1";
+    std::string got;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, f) != nullptr) got += buf;
+      pclose(f);
+    }
+    EXPECT_EQ(got, plain + sdk + wininet + sdk + "#include <wininet.h>\n") << t.tag;
+  }
 }
 
 }  // namespace

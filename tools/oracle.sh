@@ -20,7 +20,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QORVANE_BUILD_DIR:-$root/build}
 [[ $build = /* ]] || build=$root/$build
 cc=i686-w64-mingw32-gcc
-include=/usr/share/mingw-w64/include
 table=$root/resources/constants.txt
 work=$build/oracle
 
@@ -29,6 +28,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j2 --target qorvane_tablegen >/dev/null
+include=$(QORVANE_BUILD_DIR=$build "$root/tools/headers.sh")
 
 # Which header defines each line comes from a fresh run of the generator,
 # which must give the committed table byte for byte.
@@ -38,7 +38,7 @@ if [[ -n ${QORVANE_ORACLE_GEN:-} ]]; then
   gen=$QORVANE_ORACLE_GEN  # a generator run already made (tools/regenerate.sh)
 else
   gen=$work/gen
-  nice "$build/tools/qorvane_tablegen" --work "$gen" --out "$work/constants.txt" >/dev/null
+  nice "$build/tools/qorvane_tablegen" --include "$include" --work "$gen" --out "$work/constants.txt" >/dev/null
   if ! cmp -s "$work/constants.txt" "$table"; then
     echo "oracle: resources/constants.txt is not what the headers give; run tools/regenerate.sh" >&2
     exit 1
@@ -76,8 +76,24 @@ EOF
   esac
 }
 # The version every prelude targets, unless a prerequisite sets its own: the
-# newest the headers know (sdkddkver.h's NTDDI_WIN10_CO).
-target='#define NTDDI_VERSION 0x0A00000B'
+# newest the headers know (sdkddkver.h's NTDDI_WIN10_NI); and OEMRESOURCE,
+# for winuser.h's OBM_*, OIC_* and OCR_*.
+target_defines='#define NTDDI_VERSION 0x0A00000C'
+# A context "NAME@TAG" is NAME's at an older target, for the names only an
+# older target defines: the generator's olderTargets(), tag by tag.
+older_target() {
+  local v
+  case $1 in
+    WINBLUE) v=0603 ;; WIN8) v=0602 ;; WIN7) v=0601 ;; VISTA) v=0600 ;;
+    WS03) v=0502 ;; WINXP) v=0501 ;; WIN2K) v=0500 ;;
+    *) echo "oracle: unknown target $1" >&2; exit 1 ;;
+  esac
+  printf '#define _WIN32_WINNT 0x%s\n#define WINVER 0x%s\n#define NTDDI_VERSION 0x%s0000\n' $v $v $v
+}
+target() {
+  echo '#define OEMRESOURCE'
+  if [[ $1 == *@* ]]; then older_target "${1#*@}"; else echo "$target_defines"; fi
+}
 
 prerequisite_includes() {
   local h
@@ -105,18 +121,19 @@ prerequisite_includes() {
 
 # The preludes, each precompiled once (the oracle's own, not the generator's).
 prelude() {
-  if [[ $1 == sdk+* ]]; then
+  local base=${1%@*}
+  if [[ $base == sdk+* ]]; then
     local own
-    own=$(prerequisite_defines "${1#sdk+}")
-    [[ $own == *NTDDI_VERSION* ]] || echo "$target"
+    own=$(prerequisite_defines "${base#sdk+}")
+    if [[ $own == *NTDDI_VERSION* ]]; then echo '#define OEMRESOURCE'; else target "$1"; fi
     [[ -z $own ]] || echo "$own"
-    prerequisite_declarations "${1#sdk+}"
+    prerequisite_declarations "${base#sdk+}"
     prelude_includes sdk
-    prerequisite_includes "${1#sdk+}"
+    prerequisite_includes "${base#sdk+}"
     return
   fi
-  echo "$target"
-  prelude_includes "$1"
+  target "$1"
+  prelude_includes "$base"
 }
 prelude_includes() {
   case $1 in
@@ -133,7 +150,7 @@ prelude_includes() {
 # are C++ only (-fpermissive lets ADO's unnamed members pass, and C++ spells
 # _Static_assert static_assert).
 lang_of() {
-  case $1 in
+  case ${1%@*} in
     sdkcxx | sdk+ado | sdk+richedit) echo c++ ;;
     *) echo c ;;
   esac
@@ -147,7 +164,7 @@ flags_of() {
 mkdir -p "$work/ctx"
 : >"$work/ctx/prelude.txt"
 # The contexts are the plain ones and those the generator's run used.
-for c in sdk win bare ddk ddkwin ddkbare gl sdkcxx $(cut -f3 "$gen/provenance.txt" | grep '^sdk+' | sort -u); do
+for c in sdk win bare ddk ddkwin ddkbare gl sdkcxx $(cut -f3 "$gen/provenance.txt" | grep '^sdk+\|@' | sort -u); do
   prelude "$c" >"$work/ctx/oracle_$c.h"
   # shellcheck disable=SC2046
   nice $cc -w $(flags_of "$c") -x "$(lang_of "$c")-header" "$work/ctx/oracle_$c.h" -o "$work/ctx/oracle_$c.h.gch" 2>/dev/null || true

@@ -27,6 +27,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -60,6 +61,7 @@ struct Group {
   std::vector<std::string> defines;  // "NAME" or "NAME VALUE", before the includes
   std::set<std::string> keep;        // when not empty, only these headers' names count
   std::string declarations = {};     // after the defines, before the includes
+  int older = -1;                    // the older target it is read at (olderTargets()), or -1
 };
 
 // A real as the table writes it, or "!" and the reason it has none: a
@@ -85,9 +87,14 @@ bool isNumberText(const std::string& text) {
   return true;
 }
 
+// The headers of a folder, less the Windows Runtime projections
+// (windows.foundation.h, ...): their interface ids and runtime class names
+// are nothing a VB Const can use.
 std::vector<std::string> headersIn(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string file = e.path().filename().string();
+    if (file.rfind("windows.", 0) == 0 && file != "windows.h") continue;
     if (e.is_regular_file() && e.path().extension() == ".h") {
       out.push_back(prefix + e.path().filename().string());
     }
@@ -143,6 +150,17 @@ int main(int argc, char** argv) {
     Group sdk{"sdk", {"windows.h"}, {}, target, {}};
     for (auto& h : headersIn(include, "")) sdk.includes.push_back(h);
     groups.push_back(sdk);
+    // A name that the newest target does not define but an older one does
+    // (shellapi.h's SEE_MASK_ICON before Vista, raserror.h's older codes)
+    // is measured at the newest target that defines it: the SDK group is
+    // read again at each older target.
+    for (std::size_t t = 0; t < olderTargets().size(); ++t) {
+      Group g = sdk;
+      g.name = "sdk@" + olderTargets()[t].tag;
+      g.defines = preludeDefines(olderTargets()[t].defines);
+      g.older = static_cast<int>(t);
+      groups.push_back(g);
+    }
     Group ddk{"ddk", {}, {"-I" + (include / "ddk").string()}, target, {}};
     for (auto& h : headersIn(include / "ddk", "")) ddk.includes.push_back(h);
     groups.push_back(ddk);
@@ -221,6 +239,8 @@ int main(int argc, char** argv) {
   }
 
   Candidates candidates(include, uses);
+  std::deque<Candidates> older;  // each older target's names, as olderTargets()
+  for (std::size_t t = 0; t < olderTargets().size(); ++t) older.emplace_back(include, uses);
   const std::string baseFlags =
       "-isystem " + quoteShell(include.string()) + " -idirafter " + quoteShell(stubs.string());
   for (const Group& g : groups) {
@@ -245,18 +265,19 @@ int main(int argc, char** argv) {
       std::cerr << "qorvane_tablegen: group " << g.name << " stopped on a fatal error (see " << log << ")\n";
       return 1;
     }
-    auto kept = [&](const std::string& file) { return g.keep.empty() || g.keep.count(candidates.headerOf(file)) != 0; };
+    Candidates& into = g.older < 0 ? candidates : older[static_cast<std::size_t>(g.older)];
+    auto kept = [&](const std::string& file) { return g.keep.empty() || g.keep.count(into.headerOf(file)) != 0; };
     HeaderReader reader;
     reader.onRetire([&](const std::string& name, const Macro& old) {
-      if (kept(old.file)) candidates.addMacro(name, old, reader.macros(), reader.evaluator());
+      if (kept(old.file)) into.addMacro(name, old, reader.macros(), reader.evaluator());
     });
     reader.read(text);
     const Evaluator ev = reader.evaluator();
     for (const auto& [name, m] : reader.macros().all()) {
-      if (kept(m.file)) candidates.addMacro(name, m, reader.macros(), ev);
+      if (kept(m.file)) into.addMacro(name, m, reader.macros(), ev);
     }
     for (const auto& [name, file] : reader.symbols().enumeratorSites) {
-      if (kept(file)) candidates.addEnumerator(name, file);
+      if (kept(file)) into.addEnumerator(name, file);
     }
     if (g.name == "sdk") {
       const Macro* winnt = reader.macros().find("_WIN32_WINNT");
@@ -305,8 +326,7 @@ int main(int argc, char** argv) {
   }
   Prober prober(cc, baseFlags, work / "probes");
   for (const auto& c : contexts) prober.prepare(c);
-  std::map<std::string, ProbeJob> byHeader;
-  for (const auto& [name, c] : candidates.all()) {
+  auto addTo = [](std::map<std::string, ProbeJob>& byHeader, const std::string& name, const Candidate& c) {
     for (const auto& h : c.headers) {
       byHeader[h].names.push_back(name);
       if (c.enumHeaders.count(h) == 0) byHeader[h].macros.insert(name);
@@ -317,6 +337,18 @@ int main(int argc, char** argv) {
           line != c.lines.end() && line->second.written.find("##") != std::string::npos && isNumberText(line->second.value)) {
         byHeader[h].spelled[name] = line->second.value;
       }
+    }
+  };
+  std::map<std::string, ProbeJob> byHeader;
+  for (const auto& [name, c] : candidates.all()) addTo(byHeader, name, c);
+  // The names only an older target defines, each at the newest such target.
+  std::map<std::string, std::size_t> olderOnly;
+  std::vector<std::map<std::string, ProbeJob>> olderByHeader(older.size());
+  for (std::size_t t = 0; t < older.size(); ++t) {
+    for (const auto& [name, c] : older[t].all()) {
+      if (candidates.all().count(name) != 0 || olderOnly.count(name) != 0) continue;
+      olderOnly.emplace(name, t);
+      addTo(olderByHeader[t], name, c);
     }
   }
   std::vector<ProbeJob> jobs;
@@ -341,20 +373,58 @@ int main(int argc, char** argv) {
     for (std::size_t k : order) job.contexts.push_back(&contexts[k]);
     jobs.push_back(std::move(job));
   }
+  // At an older target: the SDK contexts (and a header's prerequisite) with
+  // that target's defines. A prerequisite that sets its own target (ws03)
+  // already measures its headers at an older one.
+  std::deque<Context> olderContexts;
+  for (std::size_t t = 0; t < older.size(); ++t) {
+    std::map<std::size_t, const Context*> at;  // index in contexts -> its copy at this target
+    auto atTarget = [&](std::size_t k) {
+      if (auto it = at.find(k); it != at.end()) return it->second;
+      Context c = contexts[k];
+      c.name += "@" + olderTargets()[t].tag;
+      std::vector<std::string> own = olderTargets()[t].defines;
+      if (k >= firstPrerequisite) {
+        const auto& p = prerequisites()[k - firstPrerequisite].defines;
+        own.insert(own.end(), p.begin(), p.end());
+      }
+      c.defines = preludeDefines(own);
+      olderContexts.push_back(c);
+      prober.prepare(olderContexts.back());
+      return at[k] = &olderContexts.back();
+    };
+    for (auto& [header, j] : olderByHeader[t]) {
+      if (!only.empty() && only.count(header) == 0) continue;
+      if (header.rfind("ddk/", 0) == 0 || header.rfind("GL/", 0) == 0 || header.rfind("KHR/", 0) == 0) continue;
+      ProbeJob job{header, {}, std::move(j.names), std::move(j.macros), std::move(j.spelled)};
+      std::vector<std::size_t> order = {0, 1, 2, cxx};
+      if (const Prerequisite* p = prerequisiteOf(header); p != nullptr) {
+        const bool ownTarget = std::any_of(p->defines.begin(), p->defines.end(),
+                                           [](const std::string& d) { return d.rfind("NTDDI_VERSION ", 0) == 0; });
+        if (ownTarget) continue;
+        order.insert(order.begin(), firstPrerequisite + static_cast<std::size_t>(p - prerequisites().data()));
+      }
+      for (std::size_t k : order) job.contexts.push_back(atTarget(k));
+      jobs.push_back(std::move(job));
+    }
+  }
   const std::vector<ProbeResult> results = prober.run(jobs, threads);
   if (!prober.broken().empty()) {
     std::cerr << "qorvane_tablegen: the compiler ended abnormally on " << prober.broken().size()
               << " units, even when run again (first: " << prober.broken().front() << "); the table is not written\n";
     return 1;
   }
-  std::map<std::string, std::vector<std::pair<std::string, const Probed*>>> measured;
-  std::map<std::string, std::string> contextOfHeader;
+  struct Measure {
+    std::string header;
+    const Probed* probe;
+    std::string context;
+  };
+  std::map<std::string, std::vector<Measure>> measured;
   {
     std::ofstream failed(work / "unreached-headers.txt", std::ios::trunc);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       if (results[i].context.empty()) failed << jobs[i].header << "\n";
-      contextOfHeader[jobs[i].header] = results[i].context;
-      for (const auto& [name, p] : results[i].values) measured[name].emplace_back(jobs[i].header, &p);
+      for (const auto& [name, p] : results[i].values) measured[name].push_back({jobs[i].header, &p, results[i].context});
     }
   }
 
@@ -376,23 +446,24 @@ int main(int argc, char** argv) {
   // an enumerator (an enumeration is an int there whenever its members fit
   // 32 bits, signed or not), a macro that names one (E_MTS_BADFORWARD is
   // mtsErrBadForward), and a decimal literal below 2^32 (unsigned long).
-  auto typedInt32 = [&](const Candidate& c, const std::string& header) {
+  auto typedInt32 = [&](const Candidate& c, const std::string& header, const Candidates& from) {
     if (c.enumHeaders.count(header) != 0) return true;
     const auto line = c.lines.find(header);
     if (line == c.lines.end()) return false;
     if (isPlainDecimal(line->second.written)) return true;
-    const auto target = candidates.all().find(line->second.written);
-    return target != candidates.all().end() && !target->second.enumHeaders.empty();
+    const auto target = from.all().find(line->second.written);
+    return target != from.all().end() && !target->second.enumHeaders.empty();
   };
-  for (const auto& [name, c] : candidates.all()) {
+  std::size_t fromOlder = 0;
+  auto emit = [&](const std::string& name, const Candidate& c, const Candidates& from) {
     std::vector<Option> options;
     std::vector<std::string> contextOf;
     std::vector<const Probed*> probes;
     if (auto it = measured.find(name); it != measured.end()) {
-      for (const auto& [header, p] : it->second) {
-        options.push_back({header, p->isReal() ? realText(*p) : std::to_string(p->written(typedInt32(c, header)))});
-        contextOf.push_back(contextOfHeader[header]);
-        probes.push_back(p);
+      for (const auto& m : it->second) {
+        options.push_back({m.header, m.probe->isReal() ? realText(*m.probe) : std::to_string(m.probe->written(typedInt32(c, m.header, from)))});
+        contextOf.push_back(m.context);
+        probes.push_back(m.probe);
       }
     }
     const bool numeric = !options.empty();
@@ -401,10 +472,10 @@ int main(int argc, char** argv) {
         if (line.form != ValueForm::Decimal) options.push_back({header, line.value});
       }
     }
-    if (options.empty()) continue;
+    if (options.empty()) return;
     const std::size_t pick = choose(options);
     const Option& o = options[pick];
-    if (o.value == "1" && candidates.isGuard(name)) continue;
+    if (o.value == "1" && candidates.isGuard(name)) return;
     std::string value = o.value;
     std::string reason;
     Kept kept{ValueForm::Decimal, {}};
@@ -434,10 +505,11 @@ int main(int argc, char** argv) {
       leftOut << name << "\t" << o.header << "\t" << reason << "\t"
               << (line != c.lines.end() ? line->second.written : o.value) << "\n";
       ++leftOutBy[reason];
-      continue;
+      return;
     }
     const std::string text = name + qorvane::database::kSeparator + value;
     forms.emplace(text, kept);
+    if (&from != &candidates) ++fromOlder;
     if (numeric && kept.form == ValueForm::Decimal) {
       provenance << name << "\t" << o.header << "\t" << contextOf[pick] << "\t" << (c.enumHeaders.count(o.header) != 0 ? "enum" : "macro")
                  << "\n";
@@ -451,7 +523,9 @@ int main(int argc, char** argv) {
       }
       choices << "\n";
     }
-  }
+  };
+  for (const auto& [name, c] : candidates.all()) emit(name, c, candidates);
+  for (const auto& [name, t] : olderOnly) emit(name, older[t].all().at(name), older[t]);
 
   std::vector<std::string> lines;
   for (const auto& [text, form] : forms) lines.push_back(text);
@@ -504,7 +578,8 @@ int main(int argc, char** argv) {
             << "quoted string:    " << quoted << " (" << pct(quoted) << ")\n"
             << "real:             " << real << " (" << pct(real) << ")\n"
             << "other:            " << other << " (" << pct(other) << ")\n"
-            << "bytes:            " << table.size() << "\n";
+            << "bytes:            " << table.size() << "\n"
+            << "from an older target: " << fromOlder << "\n";
   std::size_t dropped = 0;
   for (const auto& [why, n] : leftOutBy) dropped += n;
   std::cout << "left out, no VB form: " << dropped << " (" << (work / "left-out.txt").string() << ")\n";

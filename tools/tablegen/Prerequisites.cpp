@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qorvane::tablegen {
 
@@ -104,8 +105,27 @@ const std::vector<Prerequisite>& prerequisites() {
   return table;
 }
 
+const std::vector<OlderTarget>& olderTargets() {
+  static const std::vector<OlderTarget> table = [] {
+    std::vector<OlderTarget> out;
+    for (const auto& [tag, winnt] : std::vector<std::pair<const char*, unsigned>>{
+             {"WINBLUE", 0x0603}, {"WIN8", 0x0602}, {"WIN7", 0x0601}, {"VISTA", 0x0600},
+             {"WS03", 0x0502}, {"WINXP", 0x0501}, {"WIN2K", 0x0500}}) {
+      char version[64], ntddi[64], winver[64];
+      std::snprintf(version, sizeof version, "_WIN32_WINNT 0x%04X", winnt);
+      std::snprintf(winver, sizeof winver, "WINVER 0x%04X", winnt);
+      std::snprintf(ntddi, sizeof ntddi, "NTDDI_VERSION 0x%04X0000", winnt);
+      out.push_back({tag, {version, winver, ntddi}});
+    }
+    return out;
+  }();
+  return table;
+}
+
+// OEMRESOURCE lets winuser.h define the system's own bitmaps, icons and
+// cursors (OBM_*, OIC_*, OCR_*), which VB programs pass to LoadImage.
 std::vector<std::string> preludeDefines(const std::vector<std::string>& own) {
-  std::vector<std::string> out;
+  std::vector<std::string> out = {"OEMRESOURCE"};
   const bool ownVersion = std::any_of(own.begin(), own.end(), [](const std::string& d) { return d.rfind("NTDDI_VERSION ", 0) == 0; });
   if (!ownVersion) {
     char target[32];

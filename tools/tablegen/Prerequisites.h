@@ -24,15 +24,24 @@ const std::vector<Prerequisite>& prerequisites();
 
 // The version every header is read and measured at, defined before the
 // includes as NTDDI_VERSION: the newest that the headers know (sdkddkver.h's
-// NTDDI_WIN10_CO; without it they target plain Windows 10, NTDDI_WIN10). The
+// NTDDI_WIN10_NI; without it they target plain Windows 10, NTDDI_WIN10). The
 // generator stops when the headers name a newer one. tools/oracle.sh writes
 // the same define.
-inline constexpr std::int64_t kTargetNtddi = 0x0A00000B;
+inline constexpr std::int64_t kTargetNtddi = 0x0A00000C;
 
 // The defines a prelude starts with: the target version
-// ("NTDDI_VERSION 0x0A00000B"), unless `own` (a prerequisite's defines) sets
+// ("NTDDI_VERSION 0x0A00000C" and OEMRESOURCE), unless `own` (a prerequisite's defines) sets
 // a version of its own, then `own`.
 std::vector<std::string> preludeDefines(const std::vector<std::string>& own);
+
+// The targets older than kTargetNtddi that a name may be measured at, newest
+// first: tag (as in sdkddkver.h's NTDDI_<TAG>) and the prelude's defines.
+// tools/oracle.sh holds the same list under the same tags.
+struct OlderTarget {
+  std::string tag;
+  std::vector<std::string> defines;
+};
+const std::vector<OlderTarget>& olderTargets();
 
 // The prerequisite of `header`, or nullptr when it needs none.
 const Prerequisite* prerequisiteOf(const std::string& header);
