@@ -234,7 +234,7 @@ TEST_F(TableTest, EveryValueIsInVbSyntax) {
   EXPECT_GT(reals, 100u);
 }
 
-// A floor just under the committed table (134,670 lines, 95.7% decimal): a
+// A floor just under the committed table (139,706 lines, 95.8% decimal): a
 // regeneration that loses a group of headers, or leaves values as text that
 // the compiler used to compute, fails here.
 TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
@@ -246,7 +246,7 @@ TEST_F(TableTest, KeepsItsSizeAndDecimalShare) {
       ++decimal;
     }
   }
-  EXPECT_GE(lines->size(), 134500u);
+  EXPECT_GE(lines->size(), 139500u);
   EXPECT_GE(decimal * 100, lines->size() * 95) << decimal << " of " << lines->size() << " lines are decimal";
 }
 
