@@ -32,6 +32,13 @@ std::string Narrow(std::u16string_view text) {
   return out;
 }
 
+// The grammar's whole numbers: no fraction and no exponent.
+bool MatchesWholeNumber(std::u16string_view value) {
+  static const std::regex whole(R"(^ *[+-]?[0-9]+(,[0-9]+)* *$)");
+  const std::string narrow = Narrow(value);
+  return std::regex_match(narrow, whole);
+}
+
 bool MatchesGrammar(std::u16string_view value) {
   static const std::regex grammar(
       R"(^ *[+-]?([0-9]+(,[0-9]+)*(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)? *$)");
@@ -115,7 +122,8 @@ void CheckRender(std::u16string_view line) {
 
   bool rewrite = false;
   double x = 0;
-  if (MatchesGrammar(value)) {
+  // A real keeps its fraction and exponent as the table writes it.
+  if (MatchesWholeNumber(value)) {
     x = ReferenceValue(value);
     rewrite = x != 0 && x > -2147483648.0 && x < 2147483647.0;
   }
