@@ -530,6 +530,17 @@ TEST(PrecedenceTest, TheCurrentApiWinsThenTheMajorityThenByteOrder) {
 // The oracle checks a header that needs a prerequisite in the same prelude
 // the generator measured it in: tools/oracle.sh's prelude for "sdk+KEY" is
 // the generator's, key by key, and every such header has one key.
+// What a shell command writes to its standard output.
+std::string OutputOf(const std::string& cmd) {
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f) != nullptr) out += buf;
+    pclose(f);
+  }
+  return out;
+}
+
 TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
   const std::string script = std::string(QORVANE_SOURCE_DIR) + "/tools/oracle.sh";
   std::set<std::string> seen;
@@ -544,12 +555,7 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
     // the language it is compiled in.
     const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p; /^prelude_includes() {/,/^}/p; /^lang_of() {/,/^}/p\" " +
                             quoteShell(script) + "); prelude sdk+" + p.key + "; lang_of sdk+" + p.key + "' 2>&1";
-    std::string got;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      while (std::fgets(buf, sizeof buf, f) != nullptr) got += buf;
-      pclose(f);
-    }
+    const std::string got = OutputOf(cmd);
     EXPECT_EQ(got, expected) << p.key;
     for (const auto& h : p.headers) {
       EXPECT_TRUE(seen.insert(h).second) << h << " has two prerequisites";
@@ -572,12 +578,7 @@ TEST(PrerequisiteTest, TheOracleHasTheGeneratorsPreludes) {
     for (const auto& d : preludeDefines(own)) wininet += "#define " + d + "\n";
     const std::string cmd = "bash -c 'source <(sed -n \"/^prerequisite_defines() {/,/^# The preludes/p; /^prelude() {/,/^}/p; /^prelude_includes() {/,/^}/p\" " +
                             quoteShell(script) + "); prelude sdk@" + t.tag + "; prelude sdk+wininet@" + t.tag + "' 2>&1";
-    std::string got;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      while (std::fgets(buf, sizeof buf, f) != nullptr) got += buf;
-      pclose(f);
-    }
+    const std::string got = OutputOf(cmd);
     EXPECT_EQ(got, plain + sdk + wininet + sdk + "#include <wininet.h>\n") << t.tag;
   }
 }
