@@ -417,12 +417,15 @@ TEST(TableSourceTest, NamesTheHeadersTheScriptsPin) {
   std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/resources/constants.headers");
   std::string recorded;
   ASSERT_TRUE(std::getline(in, recorded)) << "resources/constants.headers is missing";
-  std::string pinned;
-  if (FILE* p = popen(("bash " + std::string(QORVANE_SOURCE_DIR) + "/tools/headers.sh --version").c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) pinned += buf;
-    pclose(p);
+  // The pin as tools/headers.sh sets it ("package=...", "version=..."),
+  // read from the script itself so that no shell is needed.
+  std::ifstream script(std::string(QORVANE_SOURCE_DIR) + "/tools/headers.sh");
+  std::string package, version;
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("package=", 0) == 0 && package.empty()) package = line.substr(8);
+    if (line.rfind("version=", 0) == 0 && version.empty()) version = line.substr(8);
   }
-  EXPECT_EQ(recorded + "\n", pinned);
+  ASSERT_FALSE(package.empty() || version.empty()) << "tools/headers.sh pins no package and version";
+  EXPECT_EQ(recorded, package + " " + version);
   EXPECT_EQ(recorded.rfind("mingw-w64-common ", 0), 0u) << recorded;
 }
