@@ -7,8 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-// The table's names in list order and the prefix search over them. Standard
-// C++: each toolkit's list view shows rows of this store.
+// The table's names in list order and the prefix search over them (the
+// search and its case folding in NameSearch.cpp). Standard C++: each
+// toolkit's list view shows rows of this store.
 namespace qorvane::database {
 
 // The simple case folding of one code point (Unicode CaseFolding, statuses C
