@@ -332,6 +332,36 @@ TEST_F(Win32Screen, TabRunsThroughEveryControlAndShiftTabBack) {
   EXPECT_EQ(NameOf(GetFocus()), "Command1");
 }
 
+// The window goes behind another and comes back, as with Alt+Tab, or is
+// minimised and restored: the keyboard is where the user left it, not on
+// the window itself, where no key does anything.
+TEST_F(Win32Screen, TheFocusComesBackToTheControlThatHadItWhenTheWindowIsActiveAgain) {
+  for (const bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised and restored" : "behind another window and back");
+    SetFocus(Window(form_->Text1));
+    Settle();
+    for (int i = 0; i < 3; ++i) Press(VK_TAB);
+    ASSERT_EQ(NameOf(GetFocus()), "List2");
+    HWND other = nullptr;
+    if (minimise) {
+      ShowWindow(Form(), SW_MINIMIZE);
+      Settle();
+      ShowWindow(Form(), SW_RESTORE);
+    } else {
+      other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+      SetForegroundWindow(other);
+      Settle();
+      ASSERT_EQ(GetForegroundWindow(), other);
+      SetForegroundWindow(Form());
+    }
+    Settle();
+    EXPECT_EQ(GetForegroundWindow(), Form());
+    EXPECT_EQ(NameOf(GetFocus()), "List2");
+    if (other != nullptr) DestroyWindow(other);
+  }
+}
+
 // Each control that takes the focus shows it when tabbed to: on the display,
 // its rectangle differs from what it showed the moment before. The caret of
 // an edit blinks, so a box that shows only its caret may be caught without

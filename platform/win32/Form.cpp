@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,7 +25,13 @@ class Form::Window {
   Form& form;
   HWND hwnd = nullptr;
   bool shownOnce = false;
-  int resizesRaised = 0;
+  // While Show lays the hidden window out: the client size it laid it out
+  // for, as WM_SIZE gives it.
+  std::optional<LPARAM> laidOutFor;
+  // The control that gets the keyboard focus when the window is activated:
+  // the first in the tab order, then the one that had it when the window
+  // was last deactivated.
+  HWND focusOnActivate = nullptr;
   explicit Window(Form& form) : form(form) {}
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -35,11 +42,24 @@ class Form::Window {
     switch (msg) {
       case WM_SIZE:
         for (const auto& follow : window->form.area_->resized) follow();
-        if (IsWindowVisible(hwnd) && window->form.Resize) {
-          ++window->resizesRaised;
+        if (window->laidOutFor == lParam && wParam == SIZE_RESTORED) {
+          window->laidOutFor.reset();  // the size Show has laid the window out for
+        } else if (IsWindowVisible(hwnd) && window->form.Resize) {
           window->form.Resize();
         }
         return 0;
+      case WM_ACTIVATE:
+        // As a dialog box does: the focus goes back to the control that had
+        // it, where the system would give it to the window itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          const HWND focus = GetFocus();
+          if (focus != nullptr && IsChild(hwnd, focus)) window->focusOnActivate = focus;
+        } else if (!IsIconic(hwnd) && window->focusOnActivate != nullptr &&
+                   IsChild(hwnd, window->focusOnActivate)) {
+          SetFocus(window->focusOnActivate);
+          return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
       case WM_CLOSE:
         if (window->form.Unload) window->form.Unload();
         DestroyWindow(hwnd);
@@ -148,15 +168,22 @@ void Form::Show() {
     const RECT& work = monitor.rcWork;
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     SetWindowPos(window_->hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const bool wasVisible = IsWindowVisible(window_->hwnd);
-  const int raised = window_->resizesRaised;
+  // Showing raises one Resize, before the window appears: moving hidden
+  // controls draws nothing, where each move of a shown one erases and
+  // repaints what it uncovers. The WM_SIZE that comes as it appears raises
+  // none unless the size changed on the way (shown maximised, say).
+  if (!IsWindowVisible(window_->hwnd) && Resize) {
+    RECT inner{};
+    GetClientRect(window_->hwnd, &inner);
+    window_->laidOutFor = MAKELPARAM(inner.right, inner.bottom);
+    Resize();
+  }
   ShowWindow(window_->hwnd, SW_SHOW);
+  window_->laidOutFor.reset();
   UpdateWindow(window_->hwnd);
-  // Showing raises one Resize: the first WM_SIZE of a window raises it
-  // already where the system sends one as the window appears.
-  if (!wasVisible && window_->resizesRaised == raised && Resize) Resize();
 }
 
 void Form::Close() {
@@ -217,7 +244,12 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
     previous = hwnd;
     if (first == nullptr) first = control;
   }
-  if (first != nullptr) SetFocus(first->impl().hwnd);
+  // Focusing a control of a hidden window would activate the window before
+  // it is shown: the first control gets the focus as the window is activated.
+  if (first != nullptr) {
+    window_->focusOnActivate = first->impl().hwnd;
+    if (GetActiveWindow() == window_->hwnd) SetFocus(first->impl().hwnd);
+  }
 }
 
 Container::Area& Form::ClientArea() const { return *area_; }
