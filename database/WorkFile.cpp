@@ -78,19 +78,22 @@ std::u16string ReadWholeFile(runtime::Files& files, std::u16string_view path) {
     const std::int64_t length = files.Lof(file);
     // Bytes 0 to length - 1: an empty file has no byte to read into.
     if (length <= 0) throw errors::Raise(errors::kSubscriptOutOfRange);
-    text = WidenBytes(static_cast<std::size_t>(length),
-                      [&](std::span<std::uint8_t> bytes) { files.Get(file, bytes); });
+    text = WidenBytes(
+        static_cast<std::size_t>(length), [&](std::span<std::uint8_t> bytes) { files.Get(file, bytes); },
+        [&](std::span<std::uint8_t> block) { files.PrepareForFilling(block); });
   });
   return text;
 }
 
-std::u16string WidenBytes(std::size_t n, const std::function<void(std::span<std::uint8_t> bytes)>& fill) {
+std::u16string WidenBytes(std::size_t n, const std::function<void(std::span<std::uint8_t> bytes)>& fill,
+                          const std::function<void(std::span<std::uint8_t> block)>& prepare) {
   // One buffer for bytes and text: the bytes go into the upper half of the
   // text's storage and are widened where they lie, so the table is never
   // held twice.
   std::u16string text;
   text.reserve(n);
   PrepareForFilling(text.data(), n * sizeof(char16_t));
+  if (prepare) prepare(std::span(reinterpret_cast<std::uint8_t*>(text.data()), n * sizeof(char16_t)));
   text.resize(n);
   fill(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + n, n));
   AnsiToTextInPlace(text.data(), n);

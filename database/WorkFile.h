@@ -17,8 +17,11 @@ namespace qorvane::database {
 std::u16string ReadWholeFile(runtime::Files& files, std::u16string_view path);
 
 // n bytes in the ANSI code page as text: fill writes the bytes into the span
-// it is given, which lies inside the text's own storage.
-std::u16string WidenBytes(std::size_t n, const std::function<void(std::span<std::uint8_t> bytes)>& fill);
+// it is given, which lies inside the text's own storage. prepare, when
+// given, is handed the whole of that storage first, before anything is
+// written to it (Files::PrepareForFilling).
+std::u16string WidenBytes(std::size_t n, const std::function<void(std::span<std::uint8_t> bytes)>& fill,
+                          const std::function<void(std::span<std::uint8_t> block)>& prepare = {});
 
 // Calls addName with the name of each line, in file order. A line without
 // "=" fails (5); the names before it have been passed on.

@@ -61,6 +61,11 @@ class Files {
     });
   }
   virtual void Close(Handle file) = 0;
+  // Readies a large block of memory that Get and its reader are about to
+  // fill, where the system can map the block's pages more cheaply all at
+  // once than by a fault at each page's first touch. Only advice: the block
+  // holds what it held. By default nothing.
+  virtual void PrepareForFilling(std::span<std::uint8_t> /*block*/) {}
 
   // Deletes the file, or a link itself (never what it points to); true when
   // it did. Never raises.

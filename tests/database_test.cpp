@@ -42,6 +42,14 @@ class MemoryFiles final : public Files {
   bool failClose = false;
   int puts = 0;
   std::vector<std::size_t> gets;  // the size of every Get
+  std::vector<const std::uint8_t*> getsInto;  // where each Get put its bytes
+  // Every block PrepareForFilling was given, with the Gets made before it.
+  struct Prepared {
+    const std::uint8_t* block;
+    std::size_t size;
+    std::size_t getsBefore;
+  };
+  std::vector<Prepared> prepared;
 
   std::size_t OpenCount() const { return open_.size(); }
 
@@ -70,6 +78,7 @@ class MemoryFiles final : public Files {
   }
   void Get(Handle file, std::span<std::uint8_t> bytes) override {
     gets.push_back(bytes.size());
+    getsInto.push_back(bytes.data());
     auto [text, pos] = At(file);
     if (pos + bytes.size() > text.size()) throw errors::Raise(errors::kInputPastEndOfFile);
     std::memcpy(bytes.data(), text.data() + pos, bytes.size());
@@ -84,6 +93,9 @@ class MemoryFiles final : public Files {
     std::string line = text.substr(pos, end - pos);
     pos = std::min(end + 2, text.size());
     return line;
+  }
+  void PrepareForFilling(std::span<std::uint8_t> block) override {
+    prepared.push_back({block.data(), block.size(), gets.size()});
   }
   void Close(Handle file) override {
     if (open_.erase(file) == 0) throw errors::Raise(errors::kBadFileNameOrNumber);
@@ -332,6 +344,14 @@ TEST(WorkFile, ReadWholeFileReadsEveryByteInOneRead) {
   EXPECT_EQ(database::ReadWholeFile(files, u"w"), u"A=1\r\nB=\u00E9\r\n");
   EXPECT_THAT(files.gets, ElementsAre(10u));
   EXPECT_EQ(files.OpenCount(), 0u);
+  // The text's storage, bytes and text alike, was handed over whole to be
+  // readied before the read filled any of it.
+  ASSERT_EQ(files.prepared.size(), 1u);
+  const auto& prepared = files.prepared.front();
+  EXPECT_EQ(prepared.size, 10 * sizeof(char16_t));
+  EXPECT_EQ(prepared.getsBefore, 0u);
+  EXPECT_GE(files.getsInto.front(), prepared.block);
+  EXPECT_LE(files.getsInto.front() + 10, prepared.block + prepared.size);
 }
 
 TEST(WorkFile, ReadWholeFileOfAnEmptyOrMissingFileFailsWithSubscriptOutOfRange) {

@@ -105,6 +105,18 @@ TEST_F(Win32FilesTest, InputOfAMissingFileFailsWithFileNotFound) {
   EXPECT_EQ(RaisedNumber([&] { files_.OpenForWrite(Path(L"no-folder\\new.txt")); }), 75);
 }
 
+// Readying a block for the table's text leaves every byte as it was, on a
+// block of several pieces at an odd address, and on none at all.
+TEST_F(Win32FilesTest, PreparingABlockToFillKeepsWhatItHolds) {
+  std::vector<std::uint8_t> memory((std::size_t{5} << 20) + 4099);
+  for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
+  const std::vector<std::uint8_t> before = memory;
+  files_.PrepareForFilling(std::span(memory).subspan(3, memory.size() - 7));
+  files_.PrepareForFilling({});
+  files_.PrepareForFilling(std::span(memory).subspan(1, 1));
+  EXPECT_TRUE(memory == before);
+}
+
 TEST(Win32Shell, TheTemplatesFolderExistsAndIsHandedOverInTheAnsiCodePage) {
   Win32Shell shell;
   char path[MAX_PATH];  // the macro of <windows.h>, as runtime::MAX_PATH

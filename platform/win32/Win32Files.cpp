@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -133,6 +134,20 @@ std::unique_ptr<FileTable::OpenFile> Win32Files::Open(std::u16string_view path, 
 bool Win32Files::Delete(std::u16string_view path) {
   // DeleteFileW refuses a folder.
   return DeleteFileW(NativePath(path).c_str()) != 0;
+}
+
+void Win32Files::PrepareForFilling(std::span<std::uint8_t> block) {
+  // Locking a range maps all its pages in one call under Wine (mlock),
+  // where touching them faults one page at a time; unlocking at once
+  // leaves them mapped. A megabyte at a time, within a user's locked-memory
+  // limit; where a lock fails (Windows' working-set quota), the pages are
+  // mapped as they are touched, as without it.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  for (std::size_t done = 0; done < block.size(); done += kPiece) {
+    const std::size_t size = std::min(kPiece, block.size() - done);
+    if (!VirtualLock(block.data() + done, size)) return;
+    VirtualUnlock(block.data() + done, size);
+  }
 }
 
 }  // namespace qorvane::platform::winapi

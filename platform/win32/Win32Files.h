@@ -31,6 +31,8 @@ class Win32Files final : public FileTable {
   // The file name a path text stands for.
   std::wstring NativePath(std::u16string_view path) const;
 
+  void PrepareForFilling(std::span<std::uint8_t> block) override;
+
  private:
   class HandleFile;
   std::unique_ptr<OpenFile> Open(std::u16string_view path, FileMode mode) override;
