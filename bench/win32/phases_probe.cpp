@@ -146,6 +146,7 @@ class MarkedFiles final : public qorvane::runtime::Files {
     marks->Mark("read_whole_get");
   }
   std::int64_t Lof(Handle file) override { return files_.Lof(file); }
+  void PrepareForFilling(std::span<std::uint8_t> block) override { files_.PrepareForFilling(block); }
   bool Eof(Handle file) override { return files_.Eof(file); }
   std::string LineInput(Handle file) override { return files_.LineInput(file); }
   void LineInputInto(Handle file, std::string& line) override { files_.LineInputInto(file, line); }
