@@ -3,6 +3,7 @@
 // clipboard, the error box, the instance mutex and the ANSI code page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "platform/win32/Wide.h"
 #include "resources/TableText.h"
 #include "support/RaisedNumber.h"
+// After <windows.h>, which it needs.
+#include <psapi.h>
 
 namespace {
 
@@ -105,16 +108,38 @@ TEST_F(Win32FilesTest, InputOfAMissingFileFailsWithFileNotFound) {
   EXPECT_EQ(RaisedNumber([&] { files_.OpenForWrite(Path(L"no-folder\\new.txt")); }), 75);
 }
 
-// Readying a block for the table's text leaves every byte as it was, on a
-// block of several pieces at an odd address, and on none at all.
-TEST_F(Win32FilesTest, PreparingABlockToFillKeepsWhatItHolds) {
-  std::vector<std::uint8_t> memory((std::size_t{5} << 20) + 4099);
-  for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
-  const std::vector<std::uint8_t> before = memory;
-  files_.PrepareForFilling(std::span(memory).subspan(3, memory.size() - 7));
+// Readying a block for the table's text maps every page of it, across
+// several of the pieces it is locked in and from an odd address, and keeps
+// what the block holds. Where the system refuses to lock as much (Windows'
+// working-set quota), readying is only advice and there is nothing to see.
+TEST_F(Win32FilesTest, PreparingABlockToFillMapsEveryPageOfItAndKeepsItsBytes) {
+  constexpr std::size_t kBytes = std::size_t{5} << 20;
+  auto* fresh = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(fresh, nullptr);
+  const std::span<std::uint8_t> block(fresh + 3, kBytes - 7);
+  // The pages the block touches, as the system reports them.
+  const auto mapped = [&] {
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages(kBytes / 4096);
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i].VirtualAddress = fresh + i * 4096;
+    EXPECT_TRUE(QueryWorkingSetEx(GetCurrentProcess(), pages.data(),
+                                  static_cast<DWORD>(pages.size() * sizeof pages[0])));
+    std::size_t count = 0;
+    for (const auto& page : pages) count += page.VirtualAttributes.Valid;
+    return count;
+  };
+  ASSERT_EQ(mapped(), 0u) << "fresh pages are mapped as they are first touched";
   files_.PrepareForFilling({});
-  files_.PrepareForFilling(std::span(memory).subspan(1, 1));
-  EXPECT_TRUE(memory == before);
+  files_.PrepareForFilling(block);
+  void* probe = VirtualAlloc(nullptr, std::size_t{1} << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool locks = VirtualLock(probe, std::size_t{1} << 20) && VirtualUnlock(probe, std::size_t{1} << 20);
+  VirtualFree(probe, 0, MEM_RELEASE);
+  if (!locks) {
+    VirtualFree(fresh, 0, MEM_RELEASE);
+    GTEST_SKIP() << "the system locks no megabyte for this process";
+  }
+  EXPECT_EQ(mapped(), kBytes / 4096);
+  EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; }));
+  VirtualFree(fresh, 0, MEM_RELEASE);
 }
 
 TEST(Win32Shell, TheTemplatesFolderExistsAndIsHandedOverInTheAnsiCodePage) {
